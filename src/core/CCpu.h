@@ -1,0 +1,142 @@
+// The emulated microcontroller: program memory, data memory, execution state and, as members,
+// every on-chip unit. Pure logic: it builds and runs without any window system.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/CAlu.h"
+#include "core/CSFRRam.h"
+#include "core/ChipModels.h"
+#include "core/RegisterMap.h"
+#include "peripherals/CLCDRam.h"
+#include "peripherals/CRamBPM.h"
+#include "peripherals/CSystemClock.h"
+#include "peripherals/CTimer.h"
+#include "peripherals/CWDT.h"
+
+namespace tq580 {
+
+class CCpu {
+public:
+    static constexpr unsigned kBanks = 256;
+    static constexpr unsigned kBankCells = 128;
+    static constexpr unsigned kBankedCells = kBanks * kBankCells;
+    static constexpr unsigned kMaxCommonRam = 128;
+    static constexpr unsigned kStackCells = 256;
+
+    CCpu();
+    virtual ~CCpu() = default;
+    CCpu(const CCpu&) = delete;
+    CCpu& operator=(const CCpu&) = delete;
+
+    // Applies a chip model: sizes and limits, the register file, the timers; clears program
+    // memory. keep != 0 keeps the pressed keys (hold mode).
+    void SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
+                     std::string_view newModelName, int keep, int newLine3Option,
+                     int newLine7Option);
+
+    // Copies words into program memory from word address `start` (masked to 21 bits); the
+    // copy stops at the end of program memory.
+    void WriteProgram(std::span<const std::uint16_t> words, std::uint32_t start);
+
+    std::uint16_t ReadProgramWord(std::uint32_t address) const {
+        return progMem[address & programMask];
+    }
+
+    std::uint32_t GetPC() const { return sfr.GetPC(); }
+    void SetPC(std::uint32_t v) { sfr.SetPC(v); }
+
+    // Moves to the next instruction, or back to the repeated one while a repetition runs.
+    void AdvancePC(int n) {
+        if (repeatCount != 0) {
+            --repeatCount;
+            SetPC(static_cast<std::uint32_t>(repeatStart));
+        } else {
+            repeatStart = 0;
+            SetPC((GetPC() + static_cast<std::uint32_t>(n)) & 0x1FFFF);
+        }
+    }
+
+    // The return-address stack: 256 banked cells at the top of the bank range, two cells an
+    // entry, upper part at the lower address, growing downwards.
+    void Push(std::uint32_t v);
+    std::uint32_t Pop();
+
+    // ---- Data address space -------------------------------------------------------------
+    int ReadData(unsigned a);              // with pointer and LCD address steps
+    int PeekData(unsigned a);              // the same read without side effects
+    void WriteData(unsigned a, int v);     // with write actions and steps
+    int ReadDataInBank(int bank, unsigned a);
+    void WriteDataInBank(int bank, unsigned a, int v);
+    int StepBank(bool up, int b) const;
+
+    // Linear banked cell that stack cell s (taken modulo 256) occupies.
+    std::size_t StackCell(unsigned s) const {
+        const int base = (bankCount - stackBankOffset) * static_cast<int>(kBankCells);
+        return static_cast<std::size_t>(base + static_cast<int>(s & 0xFF)) & (kBankedCells - 1);
+    }
+
+    const RegisterMap& Map() const { return sfr.Map(); }
+    bool HasCommonRam() const { return commonRamAllocated; }
+
+    // Starts timer n (0..2): the register write handler's timer start.
+    void LoadTimer(int n);
+
+    // ---- State -----------------------------------------------------------------------------
+    std::array<int, kMaxCommonRam> commonRam{};
+    std::unique_ptr<int[]> bankedRam;               // kBanks × kBankCells cells
+    std::unique_ptr<std::uint16_t[]> progMem;       // kProgramWords words
+    int cyclePhase = 1;
+    int instrCycles = 1;
+    int repeatCount = 0;
+    int repeatStart = 0;
+    std::uint8_t sfrCount = 0;
+    CWDT watchdog;
+    CAlu alu;
+    std::atomic<int> runState{1};
+    int family = 0;
+    int commonRamSize = 0;
+    std::string modelName;
+    std::uint8_t modelIndex = kNoModel;
+    int bankCount = 0;
+    int lcdBankCount = 0;
+    CTimer0 timer0;
+    CTimer1 timer1;
+    CTimer2 timer2;
+    CRamBPM ramBreakpoints;
+    CSFRRam sfr;
+    CLCDRam lcd;
+    std::uint32_t totalCycles = 0;
+    int line3Option = 0;
+    int line7Option = 0;
+    CSystemClock clock;
+    int dataBreakHit = 0;
+
+private:
+    // How a data address behaves; built from the register map at model selection.
+    enum class DataPort : std::uint8_t { Dead, Plain, Ind0, Ind1, Ind2, Lcdd, Action };
+
+    void BuildDataPorts();
+    int ReadEffective(unsigned e, int bank);
+    void WriteEffective(unsigned e, int bank, int v);
+    int ReadLcdPort();
+    void WriteLcdPort(int v);
+    void StepPointer0();
+    void StepPointerPair(std::uint8_t fsr, std::uint8_t bsr, int enableBit, int upBit);
+    void StepLcdAddress();
+    void RunWriteAction(unsigned a, int v);
+
+    bool commonRamAllocated = false;
+    std::uint32_t programMask = kProgramAddressMask;
+    int stackBankOffset = 1; // the stack sits in banks P − 1 and P (family 1: P − 2, P − 1)
+    std::array<DataPort, 256> dataPorts{};
+};
+
+} // namespace tq580
