@@ -1,10 +1,9 @@
 // Cost of the register file and the data address space, the paths every instruction takes.
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "engine/CEmuEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 

@@ -82,7 +82,8 @@ void CCpu::WriteProgram(std::span<const std::uint16_t> words, std::uint32_t star
         return;
     }
     // Never read past the caller's words, even when masking moved the start down.
-    const std::size_t n = std::min<std::size_t>(words.size(), static_cast<std::size_t>(end - first));
+    const std::size_t n =
+        std::min<std::size_t>(words.size(), static_cast<std::size_t>(end - first));
     std::copy_n(words.begin(), n, progMem.get() + first);
 }
 
@@ -101,8 +102,8 @@ std::uint32_t CCpu::Pop() {
     const unsigned a = static_cast<unsigned>(sfr.GetSP());
     const int upper = bankedRam[StackCell(a)];
     const std::size_t lowCell = StackCell(a + 1);
-    const int low = ReadDataInBank(static_cast<int>(lowCell / kBankCells),
-                                   kBankCells + lowCell % kBankCells);
+    const int low =
+        ReadDataInBank(static_cast<int>(lowCell / kBankCells), kBankCells + lowCell % kBankCells);
     sfr.SetSP(static_cast<int>((a + 2) & 0xFF));
     return static_cast<std::uint32_t>(upper) * 256u + static_cast<std::uint32_t>(low);
 }

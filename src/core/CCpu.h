@@ -2,15 +2,6 @@
 // every on-chip unit. Pure logic: it builds and runs without any window system.
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <span>
-#include <string>
-#include <string_view>
-
 #include "core/CAlu.h"
 #include "core/CSFRRam.h"
 #include "core/ChipModels.h"
@@ -20,6 +11,15 @@
 #include "peripherals/CSystemClock.h"
 #include "peripherals/CTimer.h"
 #include "peripherals/CWDT.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace tq580 {
 
@@ -70,9 +70,9 @@ public:
     std::uint32_t Pop();
 
     // ---- Data address space -------------------------------------------------------------
-    int ReadData(unsigned a);              // with pointer and LCD address steps
-    int PeekData(unsigned a);              // the same read without side effects
-    void WriteData(unsigned a, int v);     // with write actions and steps
+    int ReadData(unsigned a);          // with pointer and LCD address steps
+    int PeekData(unsigned a);          // the same read without side effects
+    void WriteData(unsigned a, int v); // with write actions and steps
     int ReadDataInBank(int bank, unsigned a);
     void WriteDataInBank(int bank, unsigned a, int v);
     int StepBank(bool up, int b) const;
@@ -91,8 +91,8 @@ public:
 
     // ---- State -----------------------------------------------------------------------------
     std::array<int, kMaxCommonRam> commonRam{};
-    std::unique_ptr<int[]> bankedRam;               // kBanks × kBankCells cells
-    std::unique_ptr<std::uint16_t[]> progMem;       // kProgramWords words
+    std::unique_ptr<int[]> bankedRam;         // kBanks × kBankCells cells
+    std::unique_ptr<std::uint16_t[]> progMem; // kProgramWords words
     int cyclePhase = 1;
     int instrCycles = 1;
     int repeatCount = 0;

@@ -1,9 +1,9 @@
 #include "core/CSFRRam.h"
 
-#include <algorithm>
-
 #include "core/CCpu.h"
 #include "core/ChipModels.h"
+
+#include <algorithm>
 
 namespace tq580 {
 
@@ -143,18 +143,16 @@ void CSFRRam::SetGIE(int value) {
 }
 
 void CSFRRam::HoldAdd(int reg, int bit, int value) {
-    const bool exists = std::any_of(holdKeys.begin(), holdKeys.end(), [&](const HOLDKEY& h) {
-        return h.reg == reg && h.bit == bit;
-    });
+    const bool exists = std::any_of(holdKeys.begin(), holdKeys.end(),
+                                    [&](const HOLDKEY& h) { return h.reg == reg && h.bit == bit; });
     if (!exists) {
         holdKeys.push_back({reg, bit, value});
     }
 }
 
 void CSFRRam::HoldRemove(int reg, int bit) {
-    auto it = std::find_if(holdKeys.begin(), holdKeys.end(), [&](const HOLDKEY& h) {
-        return h.reg == reg && h.bit == bit;
-    });
+    auto it = std::find_if(holdKeys.begin(), holdKeys.end(),
+                           [&](const HOLDKEY& h) { return h.reg == reg && h.bit == bit; });
     if (it != holdKeys.end()) {
         holdKeys.erase(it);
     }

@@ -6,13 +6,13 @@
 // the I/O ports from latch, pull level, direction and held keys.
 #pragma once
 
+#include "core/RegisterMap.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/RegisterMap.h"
 
 namespace tq580 {
 
@@ -80,8 +80,8 @@ public:
     // The program counter lives in PCL, PCH and (model 0, family 1) PCU. It is stored directly:
     // those registers have no write side effects.
     std::uint32_t GetPC() const {
-        std::uint32_t pc = static_cast<std::uint32_t>((regs[map->pcl] & 0xFF) |
-                                                      ((regs[map->pch] & 0xFF) << 8));
+        std::uint32_t pc =
+            static_cast<std::uint32_t>((regs[map->pcl] & 0xFF) | ((regs[map->pch] & 0xFF) << 8));
         if (map->pcu != kNoReg) {
             pc |= static_cast<std::uint32_t>(regs[map->pcu] & 1) << 16;
         }

@@ -6,8 +6,8 @@
 
 namespace tq580 {
 
-inline constexpr int kFamily3 = 3; // the 16-bit core of every named model
-inline constexpr int kFamily1 = 1; // the second core family
+inline constexpr int kFamily3 = 3;      // the 16-bit core of every named model
+inline constexpr int kFamily1 = 1;      // the second core family
 inline constexpr int kFamilyNone = 254; // used while the engine builds itself: matches no family
 inline constexpr int kFamilySkip = 255; // model selection with this family does nothing
 
@@ -24,8 +24,8 @@ struct ModelRow {
 };
 
 inline constexpr ModelRow kModelTable[] = {
-    {"RK7040", 0, 64},  {"RK7021", 1, 55},  {"RK7022", 1, 55},
-    {"RK7030", 2, 55},  {"RK7030P", 3, 58}, {"RK7050", 4, 50},
+    {"RK7040", 0, 64}, {"RK7021", 1, 55},  {"RK7022", 1, 55},
+    {"RK7030", 2, 55}, {"RK7030P", 3, 58}, {"RK7050", 4, 50},
 };
 
 // Exact, case-sensitive match; the first row that matches wins.

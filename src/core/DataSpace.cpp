@@ -137,12 +137,14 @@ int CCpu::ReadData(unsigned a) {
         return v;
     }
     case DataPort::Ind1: {
-        const int v = ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr1)), sfr.ReadReg(m.bsr1));
+        const int v =
+            ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr1)), sfr.ReadReg(m.bsr1));
         StepPointerPair(m.fsr1, m.bsr1, 1, 5);
         return v;
     }
     case DataPort::Ind2: {
-        const int v = ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr2)), sfr.ReadReg(m.bsr2));
+        const int v =
+            ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr2)), sfr.ReadReg(m.bsr2));
         StepPointerPair(m.fsr2, m.bsr2, 3, 7);
         return v;
     }

@@ -13,7 +13,7 @@ constexpr WriteAction kModel0Actions[] = {
 };
 constexpr std::uint8_t kModel0PortRegs[] = {49, 55, 58, 61, 62};
 constexpr InitialWrite kModel0Init[] = {
-    {6, 0},  {9, 0},     {4, 0x80}, {32, 0},    {33, 0xF0}, {50, 0},   {51, 0xFF},
+    {6, 0},  {9, 0},     {4, 0x80}, {32, 0},    {33, 0xF0}, {50, 0}, {51, 0xFF},
     {56, 0}, {57, 0xFF}, {59, 0},   {60, 0xFF}, {63, 0x33}, {46, 0},
 };
 
@@ -62,8 +62,8 @@ constexpr InitialWrite kModel1Init[] = {
     {6, 0}, {4, 0x80}, {52, 0}, {51, 0xF0}, {41, 0}, {45, 0xFF}, {46, 0}, {47, 0xFF}, {50, 0},
 };
 constexpr InitialWrite kModel2Init[] = {
-    {6, 0},    {4, 0x80}, {52, 0}, {51, 0xF0}, {41, 0},   {45, 0xFF},
-    {46, 0},   {47, 0xFF}, {50, 0}, {48, 0},    {49, 0xFF},
+    {6, 0},  {4, 0x80},  {52, 0}, {51, 0xF0}, {41, 0},    {45, 0xFF},
+    {46, 0}, {47, 0xFF}, {50, 0}, {48, 0},    {49, 0xFF},
 };
 
 // Timers of models 1 to 4: T0CON and T1CON share register 35, TIE is register 33.
@@ -158,7 +158,7 @@ constexpr RegisterMap MakeModel4() {
 // ---- The second core family ---------------------------------------------------------------
 
 constexpr InitialWrite kFamily1Init[] = {
-    {6, 0xFF},  {9, 0x80},  {14, 0x11}, {32, 0x20}, {33, 4}, {35, 0xFF}, {36, 0xFF},
+    {6, 0xFF},  {9, 0x80},  {14, 0x11}, {32, 0x20}, {33, 4},    {35, 0xFF}, {36, 0xFF},
     {37, 0xFF}, {38, 0x33}, {39, 3},    {41, 2},    {48, 0xF0}, {62, 0x33}, {63, 0},
 };
 

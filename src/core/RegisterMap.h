@@ -27,8 +27,8 @@ struct PortRegs {
     std::uint8_t data = kNoReg;
     std::uint8_t pullLevel = kNoReg;
     std::uint8_t direction = kNoReg;
-    std::uint8_t width = 0xFF;      // bits the port has (0x0F, 0x03 on narrow ports)
-    std::uint8_t inputsForced = 0;  // lines that are inputs whatever the direction register says
+    std::uint8_t width = 0xFF;     // bits the port has (0x0F, 0x03 on narrow ports)
+    std::uint8_t inputsForced = 0; // lines that are inputs whatever the direction register says
 
     constexpr bool Exists() const { return data != kNoReg; }
 };
@@ -37,13 +37,13 @@ struct PortRegs {
 struct TimerRegs {
     std::uint8_t control = kNoReg;
     std::uint8_t selectShift = 0;
-    RegBit inhibit;   // counts only while 0 (timer 0 only)
-    RegBit run;       // setting it starts the timer
-    RegBit enable;    // interrupt enable (TIE bit n)
-    RegBit haltWake;  // timer 1: an overflow may end the halt state
+    RegBit inhibit;  // counts only while 0 (timer 0 only)
+    RegBit run;      // setting it starts the timer
+    RegBit enable;   // interrupt enable (TIE bit n)
+    RegBit haltWake; // timer 1: an overflow may end the halt state
     std::uint8_t reloadLow = kNoReg;
     std::uint8_t reloadHigh = kNoReg; // timer 0's 16-bit reload
-    bool startOnBit7 = false; // family 1 timer 2: bit 7 of the written value starts it
+    bool startOnBit7 = false;         // family 1 timer 2: bit 7 of the written value starts it
 };
 
 // A special action that a direct data write to `address` performs before the register write.
@@ -105,7 +105,7 @@ struct RegisterMap {
     // Ports. ports[0] is the key input port P0.
     PortRegs ports[3];
     std::uint8_t p3 = kNoReg, p4 = kNoReg, p34con = kNoReg; // model 0's nibble-configured ports
-    std::uint8_t p0cfg = kNoReg;                             // model 4's P0 configuration
+    std::uint8_t p0cfg = kNoReg;                            // model 4's P0 configuration
 
     // Key matrix and power.
     std::uint8_t keycon = kNoReg; // KSEL is its bits 0..3
@@ -118,9 +118,9 @@ struct RegisterMap {
 
     // Data-write actions and pull-level refill parameters.
     std::span<const WriteAction> writeActions;
-    RegBit keyconFillBit;         // KeyControl: this bit of the written value refills P0
-    std::uint8_t p0Fill = 0xFF;   // value written to P0 and PIE by a refill
-    std::uint8_t pullLines = 8;   // P0 lines the pull-level action looks at
+    RegBit keyconFillBit;       // KeyControl: this bit of the written value refills P0
+    std::uint8_t p0Fill = 0xFF; // value written to P0 and PIE by a refill
+    std::uint8_t pullLines = 8; // P0 lines the pull-level action looks at
     std::uint8_t pullValueMask = 0xFF;
 
     // Port data registers whose bits held keys keep, and those whose bits SetRegBit forces

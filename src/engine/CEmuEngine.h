@@ -3,14 +3,14 @@
 // tool talk to the chip only through these operations.
 #pragma once
 
+#include "core/CCpu.h"
+#include "peripherals/CRomBPM.h"
+
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "core/CCpu.h"
-#include "peripherals/CRomBPM.h"
 
 namespace tq580 {
 
@@ -33,7 +33,8 @@ public:
     CEmuEngine& operator=(const CEmuEngine&) = delete;
 
     // Stores the configuration for the next InitEngine; nothing else.
-    void ConfigureEngine(std::string_view modelName, int ramBanks, int lcdBanks, int lcdColumnCount);
+    void ConfigureEngine(std::string_view modelName, int ramBanks, int lcdBanks,
+                         int lcdColumnCount);
     // The core family for the next InitEngine (3, or 1 for the second family).
     void SetFamilyCode(int code) { familyCode = code; }
 

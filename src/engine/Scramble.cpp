@@ -4,7 +4,9 @@
 
 namespace tq580 {
 
-const ScrambleKey& BuildScrambleKey() { return kScrambleKey; }
+const ScrambleKey& BuildScrambleKey() {
+    return kScrambleKey;
+}
 
 void Scramble(std::span<std::uint8_t> bytes, const ScrambleKey& key, std::size_t offset) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {

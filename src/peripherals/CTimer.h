@@ -3,11 +3,11 @@
 // register array (never through the data path, so reading them has no side effects).
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "core/CSFRRam.h"
 #include "peripherals/CSystemClock.h"
+
+#include <array>
+#include <cstdint>
 
 namespace tq580 {
 
@@ -18,7 +18,7 @@ class CTimer {
 public:
     // Prescale factor by the two-bit select of the timer's control register.
     static constexpr std::array<std::uint32_t, 4> kPrescale =
-        N == 0 ? std::array<std::uint32_t, 4>{1, 4, 16, 64}
+        N == 0   ? std::array<std::uint32_t, 4>{1, 4, 16, 64}
         : N == 1 ? std::array<std::uint32_t, 4>{4, 16, 64, 256}
                  : std::array<std::uint32_t, 4>{1, 2, 4, 8};
 
@@ -72,7 +72,8 @@ private:
             return 0;
         }
         const TimerRegs& t = Regs();
-        const auto select = static_cast<unsigned>(registers->RawReg(t.control) >> t.selectShift) & 3;
+        const auto select =
+            static_cast<unsigned>(registers->RawReg(t.control) >> t.selectShift) & 3;
         std::uint32_t reload = static_cast<std::uint32_t>(registers->RawReg(t.reloadLow));
         if (t.reloadHigh != kNoReg) {
             reload |= static_cast<std::uint32_t>(registers->RawReg(t.reloadHigh)) << 8;

@@ -94,7 +94,9 @@ void CSFRRam::WriteModels1to4(unsigned r, int v) {
 }
 
 // The second family's port logic stores every register plainly.
-void CSFRRam::WriteFamily1(unsigned r, int v) { regs[r] = PreStore(r, v); }
+void CSFRRam::WriteFamily1(unsigned r, int v) {
+    regs[r] = PreStore(r, v);
+}
 
 bool CSFRRam::StorePort(unsigned r, int v) {
     const PortSlot slot = portSlots[r];

@@ -1,15 +1,15 @@
 // tq580: the project's command-line tool. At this stage it loads a firmware image into the
 // chip library and reports what the selected chip model sees.
 
+#include "engine/CEmuEngine.h"
+#include "engine/FirmwareImage.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
 
 namespace {
 
