@@ -22,6 +22,9 @@ void CSFRRam::SetUp(CCpu* newOwner, int newFamily, std::string_view newModelName
     modelName = std::string(newModelName);
     modelIndex = LookupModel(newModelName).index;
     map = &RegisterMapFor(family, modelIndex);
+    watch = owner != nullptr ? &owner->ramBreakpoints : nullptr;
+    hasWindow = map->window.Exists();
+    windowReg = hasWindow ? map->window.reg : 0;
     BuildRoles();
 
     // The arrays are sized for every register index, so "allocating" a model's register file
@@ -59,6 +62,15 @@ void CSFRRam::BuildRoles() {
         mark(r, kRoleForcedPort);
     }
 
+    BuildPortSlots();
+    for (unsigned r = 0; r < kCells; ++r) {
+        const bool windowed = hasWindow && r - kWindowBase < kWindowCells;
+        plainStore[r] =
+            r < map->regCount && roles[r] == 0 && portSlots[r].role == PortRole::None && !windowed;
+    }
+}
+
+void CSFRRam::BuildPortSlots() {
     // Family 1 stores its port registers plainly; models 0 to 4 compose them.
     if (map->handler == HandlerKind::Family1 || map->handler == HandlerKind::None) {
         return;
@@ -86,12 +98,15 @@ void CSFRRam::BuildRoles() {
     }
 }
 
-void CSFRRam::WriteReg(unsigned r, int v) {
-    r &= 0xFF;
-    v &= 0xFF;
-    if (owner != nullptr && owner->ramBreakpoints.AnyEnabled() &&
-        owner->ramBreakpoints.CheckWrite(static_cast<int>(r), v)) {
+void CSFRRam::CheckBreakpoint(unsigned r, int v) {
+    if (watch->CheckWrite(static_cast<int>(r), v) && owner != nullptr) {
         owner->dataBreakHit = 1;
+    }
+}
+
+void CSFRRam::WriteHandled(unsigned r, int v) {
+    if (r >= map->regCount) {
+        return; // no such cell on this model
     }
     switch (map->handler) {
     case HandlerKind::Model0:

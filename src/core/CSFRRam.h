@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/RegisterMap.h"
+#include "peripherals/CRamBPM.h"
 
 #include <array>
 #include <cstdint>
@@ -49,7 +50,19 @@ public:
         return regs[r] & 0xFF;
     }
 
-    void WriteReg(unsigned r, int v);
+    // Registers without write rules are stored inline; the rest go to the model's handler.
+    void WriteReg(unsigned r, int v) {
+        r &= 0xFF;
+        v &= 0xFF;
+        if (watch != nullptr && watch->AnyEnabled()) {
+            CheckBreakpoint(r, v);
+        }
+        if (plainStore[r]) {
+            regs[r] = v;
+            return;
+        }
+        WriteHandled(r, v);
+    }
 
     // WriteReg of the register with one bit changed. While the key matrix drives the pins
     // (internalAccess), the bit is forced into a port data register after the handler ran, so
@@ -58,7 +71,11 @@ public:
 
     // Direct bit store into the main array: no breakpoint check, no handler.
     void ForceRegBit(unsigned r, int bit, int value) {
-        int& cell = regs[r & 0xFF];
+        r &= 0xFF;
+        if (r >= map->regCount) {
+            return;
+        }
+        int& cell = regs[r];
         cell = value ? (cell | (1 << bit)) : (cell & ~(1 << bit));
     }
 
@@ -132,7 +149,7 @@ public:
     int GetHaltMode() const { return SysconBit(1); }
     int GetGIE() const { return SysconBit(map->gieBit); }
     void SetGIE(int value);
-    bool WindowSelected() const { return map->window.Exists() && (regs[map->window.reg] & 0x80); }
+    bool WindowSelected() const { return hasWindow && (regs[windowReg] & 0x80); }
     int IndconBit(int bit) const { return (ReadReg(map->indcon) >> bit) & 1; }
 
     // Timer interrupt flag n, through the write path.
@@ -176,6 +193,9 @@ private:
     };
 
     void BuildRoles();
+    void BuildPortSlots();
+    void CheckBreakpoint(unsigned r, int v);
+    void WriteHandled(unsigned r, int v);
     int PreStore(unsigned r, int v);
     void StartTimers(unsigned r, int v);
     void WriteModel0(unsigned r, int v);
@@ -188,6 +208,11 @@ private:
     void ComposeConfiguredP0();
 
     const RegisterMap* map;
+    CRamBPM* watch = nullptr; // the owner's data breakpoints
+    bool hasWindow = false;
+    std::uint8_t windowReg = 0;
+    // true where a write is a plain store: no rule, no port, no window, inside the file.
+    std::array<bool, kCells> plainStore{};
     std::array<std::uint8_t, kCells> roles{};
     std::array<PortSlot, kCells> portSlots{};
 };
