@@ -61,6 +61,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     bankCount = newBankCount;
     stackBankOffset = family == kFamily1 ? 2 : 1;
     programMask = ProgramMaskFor(modelIndex);
+    decode = &DecodeTable(family);
     BuildDataPorts();
 
     repeatCount = 0;

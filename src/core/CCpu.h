@@ -5,12 +5,15 @@
 #include "core/CAlu.h"
 #include "core/CSFRRam.h"
 #include "core/ChipModels.h"
+#include "core/Executor.h"
+#include "core/InstructionSet.h"
 #include "core/RegisterMap.h"
 #include "peripherals/CLCDRam.h"
 #include "peripherals/CRamBPM.h"
 #include "peripherals/CSystemClock.h"
 #include "peripherals/CTimer.h"
 #include "peripherals/CWDT.h"
+#include "platform/Sleep.h"
 
 #include <array>
 #include <atomic>
@@ -68,6 +71,31 @@ public:
     // entry, upper part at the lower address, growing downwards.
     void Push(std::uint32_t v);
     std::uint32_t Pop();
+
+    // Executes one instruction of the family-3 core (models 0, 1, 2 and 4). Returns 0, or 1 for
+    // an illegal instruction word, which changes nothing.
+    int ExecuteFamily3();
+
+    // ---- Operand access and flags of the instructions ------------------------------------
+    // Instructions that read f and write it back peek a register, so that a port (IND0, IND1,
+    // IND2, LCDD) steps once, in the write.
+    int ModifyRead(unsigned f) { return f < sfrCount ? PeekData(f) : ReadData(f); }
+    // A modify read in which FSR1 (and model 0's FSR2) takes bit 7 from bit 0 of its bank
+    // register, so that bank and pointer form one linear address for arithmetic.
+    int PointerRead(unsigned f);
+    void SetZeroFrom(int value) { sfr.SetZero((value & 0xFF) == 0 ? 1 : 0); }
+    void CopyFlags();     // C, DC, Z, OV, LE, GE from the arithmetic unit, in this order
+    void CopyFlagsCZOV(); // C, Z, OV
+    void CopyFlagsCDCZ(); // C, DC, Z
+    // Carry or borrow of an 8-bit pointer operation into the register above it.
+    void PropagateCarry(unsigned f);
+    void PropagateBorrow(unsigned f);
+
+    // The pause of HALT before the stop state (200 ms on the real chip). Tests and the
+    // command-line runner set it to nullptr to enter the stop state at once.
+    using PauseFunction = void (*)(int milliseconds);
+    static constexpr int kHaltPauseMs = 200;
+    PauseFunction haltPause = &SleepMilliseconds;
 
     // ---- Data address space -------------------------------------------------------------
     int ReadData(unsigned a);          // with pointer and LCD address steps
@@ -133,6 +161,10 @@ private:
     void StepLcdAddress();
     void RunWriteAction(unsigned a, int v);
 
+    void PropagateInto(unsigned f, bool up);
+
+    const std::array<Op, 0x10000>* decode = &DecodeTable(kFamily3);
+    const HandlerTable* handlers = &Family3Handlers();
     bool commonRamAllocated = false;
     std::uint32_t programMask = kProgramAddressMask;
     int stackBankOffset = 1; // the stack sits in banks P − 1 and P (family 1: P − 2, P − 1)

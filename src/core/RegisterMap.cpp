@@ -186,6 +186,8 @@ constexpr RegisterMap MakeFamily1() {
     m.keycon = 34;
     m.kall = {34, 4}, m.kscan = {34, 5};
     m.pwke = 45, m.ko0 = 60, m.ko1 = 61;
+    m.mulLo = 18, m.mulHi = 19;
+    m.flashAddrU = 28, m.flashAddrL = 29, m.flashAddrH = 30, m.flashData = 31;
     m.initialWrites = kFamily1Init;
     return m;
 }

@@ -116,6 +116,11 @@ struct RegisterMap {
     RegBit wakeMode2;     // model 4: second wake mode
     RegBit wakeLine7;     // model 4: line 7 may wake
 
+    // Second family: multiplier result and the external flash memory's address and data.
+    std::uint8_t mulLo = kNoReg, mulHi = kNoReg;
+    std::uint8_t flashAddrU = kNoReg, flashAddrL = kNoReg, flashAddrH = kNoReg;
+    std::uint8_t flashData = kNoReg;
+
     // Data-write actions and pull-level refill parameters.
     std::span<const WriteAction> writeActions;
     RegBit keyconFillBit;       // KeyControl: this bit of the written value refills P0

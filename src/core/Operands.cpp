@@ -1,0 +1,81 @@
+// Operand reads, flag copies and pointer carry propagation shared by the instructions.
+
+#include "core/CCpu.h"
+
+namespace tq580 {
+
+int CCpu::PointerRead(unsigned f) {
+    int v = ModifyRead(f);
+    const RegisterMap& m = Map();
+    if (f == m.fsr1) {
+        v = (v & 0x7F) | ((sfr.ReadReg(m.bsr1) & 1) << 7);
+    } else if (m.fsr2 != kNoReg && f == m.fsr2) {
+        v = (v & 0x7F) | ((sfr.ReadReg(m.bsr2) & 1) << 7);
+    }
+    return v;
+}
+
+void CCpu::CopyFlags() {
+    sfr.SetCarry(alu.carry);
+    sfr.SetDigitCarry(alu.digitCarry);
+    sfr.SetZero(alu.zero);
+    sfr.SetOverflow(alu.overflow);
+    sfr.SetLE(alu.le);
+    sfr.SetGE(alu.ge);
+}
+
+void CCpu::CopyFlagsCZOV() {
+    sfr.SetCarry(alu.carry);
+    sfr.SetZero(alu.zero);
+    sfr.SetOverflow(alu.overflow);
+}
+
+void CCpu::CopyFlagsCDCZ() {
+    sfr.SetCarry(alu.carry);
+    sfr.SetDigitCarry(alu.digitCarry);
+    sfr.SetZero(alu.zero);
+}
+
+void CCpu::PropagateCarry(unsigned f) {
+    PropagateInto(f, true);
+}
+void CCpu::PropagateBorrow(unsigned f) {
+    PropagateInto(f, false);
+}
+
+// Uses the result and carry that the instruction left in the arithmetic unit. A carry (up) or a
+// borrow (down, carry 0) moves the register above the pointer; there is no carry from PCH into
+// PCU and none from TPH into TPU.
+void CCpu::PropagateInto(unsigned f, bool up) {
+    const RegisterMap& m = Map();
+    const bool moves = up ? alu.carry == 1 : alu.carry == 0;
+    if (f == m.pcl) {
+        if (moves) {
+            alu.operandA = ReadData(m.pch);
+            alu.operandB = 1;
+            alu.carryIn = 0;
+            up ? alu.Add() : alu.Sub();
+            WriteData(m.pch, alu.result);
+        }
+        return;
+    }
+    std::uint8_t bank = kNoReg;
+    if (f == m.fsr1) {
+        bank = m.bsr1;
+    } else if (m.fsr2 != kNoReg && f == m.fsr2) {
+        bank = m.bsr2;
+    }
+    if (bank != kNoReg) {
+        // Bit 7 of the 8-bit sum is bit 0 of the bank; the carry out moves the bank by two.
+        sfr.SetRegBit(bank, 0, (alu.result >> 7) & 1);
+        if (moves) {
+            sfr.WriteReg(bank, sfr.ReadReg(bank) + (up ? 2 : -2));
+        }
+        return;
+    }
+    if (f == m.tpl && moves) {
+        sfr.WriteReg(m.tph, sfr.ReadReg(m.tph) + (up ? 1 : -1));
+    }
+}
+
+} // namespace tq580
