@@ -1,0 +1,46 @@
+// Builds a chip for one family and model name, the way the engine selects a model.
+#pragma once
+
+#include "core/CCpu.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace tq580::test {
+
+// A family and model name to select; printed by GoogleTest in parameterised test names.
+struct ChipModel {
+    int family;
+    const char* name;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ChipModel& m) {
+    return os << "family " << m.family << " \"" << m.name << "\"";
+}
+
+// The CCpu is large (program memory, banked RAM): always on the heap.
+inline std::unique_ptr<CCpu> MakeChip(const char* name, int family = kFamily3, int banks = 16,
+                                      int lcdBanks = 1) {
+    auto cpu = std::make_unique<CCpu>();
+    cpu->SelectModel(banks, lcdBanks, family, name, 0, 0, 0);
+    return cpu;
+}
+
+inline std::unique_ptr<CCpu> MakeChip(const ChipModel& m, int banks = 16, int lcdBanks = 1) {
+    return MakeChip(m.name, m.family, banks, lcdBanks);
+}
+
+// Enables data breakpoint 0 on a register index. With hitLimit n the entry triggers on the
+// (n + 1)-th matching write.
+inline void WatchRegister(CCpu& cpu, int reg, int hitLimit = 0, int matchKind = 0, int value = 0) {
+    CRamBPM::Entry e;
+    e.address = reg;
+    e.value = value;
+    e.hitLimit = hitLimit;
+    e.matchKind = matchKind;
+    e.enabled = 1;
+    cpu.ramBreakpoints.SetBreakpoint(0, e);
+}
+
+} // namespace tq580::test
