@@ -159,6 +159,7 @@ private:
     void StepPointer0();
     void StepPointerPair(std::uint8_t fsr, std::uint8_t bsr, int enableBit, int upBit);
     void StepLcdAddress();
+    void StepAfterAccess(unsigned a);
     void RunWriteAction(unsigned a, int v);
 
     void PropagateInto(unsigned f, bool up);

@@ -124,37 +124,32 @@ void CCpu::StepLcdAddress() {
 
 int CCpu::ReadData(unsigned a) {
     a &= 0xFF;
+    const int v = PeekData(a);
+    StepAfterAccess(a);
+    return v;
+}
+
+// Ports step their pointer or LCD address after every read and write through them.
+void CCpu::StepAfterAccess(unsigned a) {
     const RegisterMap& m = Map();
     switch (dataPorts[a]) {
+    case DataPort::Ind0:
+        StepPointer0();
+        return;
+    case DataPort::Ind1:
+        StepPointerPair(m.fsr1, m.bsr1, 1, 5);
+        return;
+    case DataPort::Ind2:
+        StepPointerPair(m.fsr2, m.bsr2, 3, 7);
+        return;
+    case DataPort::Lcdd:
+        StepLcdAddress();
+        return;
     case DataPort::Dead:
-        return 0;
     case DataPort::Plain:
     case DataPort::Action:
-        return ReadEffective(a, sfr.ReadReg(m.bsr));
-    case DataPort::Ind0: {
-        const int v = ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr0)), sfr.ReadReg(m.bsr));
-        StepPointer0();
-        return v;
+        return;
     }
-    case DataPort::Ind1: {
-        const int v =
-            ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr1)), sfr.ReadReg(m.bsr1));
-        StepPointerPair(m.fsr1, m.bsr1, 1, 5);
-        return v;
-    }
-    case DataPort::Ind2: {
-        const int v =
-            ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr2)), sfr.ReadReg(m.bsr2));
-        StepPointerPair(m.fsr2, m.bsr2, 3, 7);
-        return v;
-    }
-    case DataPort::Lcdd: {
-        const int v = ReadLcdPort();
-        StepLcdAddress();
-        return v;
-    }
-    }
-    return 0;
 }
 
 int CCpu::PeekData(unsigned a) {
@@ -195,21 +190,18 @@ void CCpu::WriteData(unsigned a, int v) {
         // An indirect write to a register is a plain register write: write actions belong to
         // direct data addresses only.
         WriteEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr0)), sfr.ReadReg(m.bsr), v);
-        StepPointer0();
-        return;
+        break;
     case DataPort::Ind1:
         WriteEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr1)), sfr.ReadReg(m.bsr1), v);
-        StepPointerPair(m.fsr1, m.bsr1, 1, 5);
-        return;
+        break;
     case DataPort::Ind2:
         WriteEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr2)), sfr.ReadReg(m.bsr2), v);
-        StepPointerPair(m.fsr2, m.bsr2, 3, 7);
-        return;
+        break;
     case DataPort::Lcdd:
         WriteLcdPort(v);
-        StepLcdAddress();
-        return;
+        break;
     }
+    StepAfterAccess(a);
 }
 
 int CCpu::ReadDataInBank(int bank, unsigned a) {
