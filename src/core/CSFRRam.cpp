@@ -29,8 +29,12 @@ void CSFRRam::SetUp(CCpu* newOwner, int newFamily, std::string_view newModelName
 
     // The arrays are sized for every register index, so "allocating" a model's register file
     // is clearing it; cells beyond the model's count stay 0 and are never dumped.
-    regs.fill(0);
-    windowRegs.fill(0);
+    for (RegisterCell& cell : regs) {
+        cell = 0;
+    }
+    for (RegisterCell& cell : windowRegs) {
+        cell = 0;
+    }
     for (const InitialWrite& w : map->initialWrites) {
         WriteReg(w.reg, w.value);
     }

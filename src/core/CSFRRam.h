@@ -6,6 +6,7 @@
 // the I/O ports from latch, pull level, direction and held keys.
 #pragma once
 
+#include "core/RegisterCell.h"
 #include "core/RegisterMap.h"
 #include "peripherals/CRamBPM.h"
 
@@ -75,7 +76,7 @@ public:
         if (r >= map->regCount) {
             return;
         }
-        int& cell = regs[r];
+        RegisterCell& cell = regs[r];
         cell = value ? (cell | (1 << bit)) : (cell & ~(1 << bit));
     }
 
@@ -156,8 +157,8 @@ public:
     void SetTIFBit(int n, int value) { SetRegBit(map->tif, n, value); }
 
     // ---- State (public: the core, peripherals and the state dump read it) -----------------
-    std::array<int, kCells> regs{};
-    std::array<int, kWindowCells> windowRegs{};
+    std::array<RegisterCell, kCells> regs{};
+    std::array<RegisterCell, kWindowCells> windowRegs{};
     CCpu* owner = nullptr;
     int internalAccess = 0;
     std::array<int, 5> portLatch{};
