@@ -1,0 +1,32 @@
+// Macro definitions and the text substitution of their parameters.
+//
+// An argument replaces each whole identifier equal to a parameter name outside strings,
+// character literals and comments. An argument of more than one token is put in parentheses,
+// so `twice 1+2` with `LDL n*2` gives `LDL (1+2)*2`.
+#pragma once
+
+#include "asm/Diagnostics.h"
+#include "asm/Lexer.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq580::assembly {
+
+struct MacroDef {
+    std::string name; // as written in .macro
+    std::vector<std::string> parameters;
+    std::vector<std::string> body; // the lines between .macro and .endm
+    Origin where;                  // the .macro line
+};
+
+// The source text of each comma-separated argument, split at top-level commas.
+std::vector<std::string> SplitArguments(std::string_view line, std::span<const Token> tokens);
+
+// One body line with the parameters replaced by the arguments.
+std::string SubstituteParameters(std::string_view line, std::span<const std::string> parameters,
+                                 std::span<const std::string> arguments);
+
+} // namespace tq580::assembly

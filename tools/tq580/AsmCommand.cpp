@@ -1,0 +1,132 @@
+// tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--model NAME]
+//
+// Prints every error and writes nothing when there is one; otherwise writes the image (and the
+// listing) through temporary files, so that no half-written output is ever left behind.
+
+#include "Commands.h"
+#include "PendingFile.h"
+#include "asm/Assembler.h"
+#include "asm/Lexer.h"
+#include "core/ChipModels.h"
+#include "engine/FirmwareImage.h"
+#include "engine/Scramble.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq580::tool {
+namespace {
+
+constexpr char kUsage[] =
+    " (usage: tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--model NAME])";
+
+struct AsmRequest {
+    std::string source;
+    std::string output;
+    std::string format; // "raw", "sim" or empty: from the output's extension
+    std::string listing;
+    std::string model = "RK7030";
+};
+
+// Fills the request or returns the problem.
+std::string Parse(Arguments args, AsmRequest& request) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool takesValue =
+            arg == "-o" || arg == "--format" || arg == "--listing" || arg == "--model";
+        if (takesValue && i + 1 >= args.size()) {
+            return "option '" + std::string(arg) + "' needs a value";
+        }
+        if (arg == "-o") {
+            request.output = args[++i];
+        } else if (arg == "--format") {
+            request.format = args[++i];
+        } else if (arg == "--listing") {
+            request.listing = args[++i];
+        } else if (arg == "--model") {
+            request.model = args[++i];
+        } else if (arg.starts_with("-")) {
+            return "unknown option '" + std::string(arg) + "'";
+        } else if (request.source.empty()) {
+            request.source = arg;
+        } else {
+            return "more than one source file ('" + request.source + "', '" + std::string(arg) +
+                   "')";
+        }
+    }
+    if (request.source.empty()) {
+        return "no source file given";
+    }
+    if (request.output.empty()) {
+        return "no output file given (-o OUT)";
+    }
+    if (request.format.empty()) {
+        const std::string extension = std::filesystem::path(request.output).extension().string();
+        if (extension == ".bin") {
+            request.format = "raw";
+        } else if (extension == ".sim") {
+            request.format = "sim";
+        } else {
+            return "cannot tell the image format of '" + request.output +
+                   "': name it .bin or .sim, or pass --format raw|sim";
+        }
+    }
+    if (request.format != "raw" && request.format != "sim") {
+        return "unknown format '" + request.format + "' (raw or sim)";
+    }
+    request.model = assembly::ToUpper(request.model);
+    if (LookupModel(request.model).index == kNoModel) {
+        return "unknown model '" + request.model + "'";
+    }
+    return {};
+}
+
+} // namespace
+
+int AsmCommand(Arguments args) {
+    AsmRequest request;
+    if (std::string problem = Parse(args, request); !problem.empty()) {
+        return UsageError("asm", problem + kUsage);
+    }
+
+    AssembleOptions options;
+    options.model = request.model;
+    const AssembleResult result = AssembleFile(request.source, options);
+    if (!result.Ok()) {
+        for (const AsmError& error : result.errors) {
+            std::fprintf(stderr, "%s\n", error.ToString().c_str());
+        }
+        return Failure("asm", std::to_string(result.errors.size()) +
+                                  (result.errors.size() == 1 ? " error" : " errors") +
+                                  ", nothing written");
+    }
+
+    std::vector<std::uint8_t> image = BytesFromWords(result.words);
+    if (request.format == "sim") {
+        Scramble(image);
+    }
+    PendingFile imageFile(request.output);
+    std::optional<PendingFile> listingFile;
+    std::string problem = imageFile.Write(image);
+    if (problem.empty() && !request.listing.empty()) {
+        const std::string text = FormatListing(result.listing);
+        listingFile.emplace(request.listing);
+        problem =
+            listingFile->Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+    if (problem.empty()) {
+        problem = imageFile.Commit();
+    }
+    if (problem.empty() && listingFile) {
+        problem = listingFile->Commit();
+    }
+    if (!problem.empty()) {
+        return Failure("asm", problem);
+    }
+    return 0;
+}
+
+} // namespace tq580::tool

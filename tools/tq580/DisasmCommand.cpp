@@ -1,0 +1,96 @@
+// tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR]
+//
+// ADDR is the program address of the image's first word (0 by default, as the image format
+// places word 0 at address 0); it matters for page jumps and branches.
+
+#include "Commands.h"
+#include "asm/Disassembler.h"
+#include "asm/Lexer.h"
+#include "core/ChipModels.h"
+#include "engine/FirmwareImage.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tq580::tool {
+namespace {
+
+constexpr char kUsage[] =
+    " (usage: tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR])";
+
+struct DisasmRequest {
+    std::string image;
+    bool raw = false;
+    int family = kFamily3;
+    std::string model = "RK7030";
+    std::uint32_t origin = 0;
+};
+
+std::string Parse(Arguments args, DisasmRequest& request) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool takesValue = arg == "--family" || arg == "--model" || arg == "--org";
+        if (takesValue && i + 1 >= args.size()) {
+            return "option '" + std::string(arg) + "' needs a value";
+        }
+        if (arg == "--raw") {
+            request.raw = true;
+        } else if (arg == "--family") {
+            const std::optional<std::int64_t> family = assembly::ParseNumber(args[++i]);
+            if (!family || (*family != kFamily1 && *family != kFamily3)) {
+                return "family must be 1 or 3, not '" + std::string(args[i]) + "'";
+            }
+            request.family = static_cast<int>(*family);
+        } else if (arg == "--model") {
+            request.model = assembly::ToUpper(args[++i]);
+            if (LookupModel(request.model).index == kNoModel) {
+                return "unknown model '" + std::string(args[i]) + "'";
+            }
+        } else if (arg == "--org") {
+            const std::optional<std::int64_t> origin = assembly::ParseNumber(args[++i]);
+            if (!origin || *origin < 0 || *origin >= std::int64_t{kProgramWords}) {
+                return "--org takes a program address 0..0x1FFFFF, not '" + std::string(args[i]) +
+                       "'";
+            }
+            request.origin = static_cast<std::uint32_t>(*origin);
+        } else if (arg.starts_with("-")) {
+            return "unknown option '" + std::string(arg) + "'";
+        } else if (request.image.empty()) {
+            request.image = arg;
+        } else {
+            return "more than one image ('" + request.image + "', '" + std::string(arg) + "')";
+        }
+    }
+    if (request.image.empty()) {
+        return "no image given";
+    }
+    return {};
+}
+
+} // namespace
+
+int DisasmCommand(Arguments args) {
+    DisasmRequest request;
+    if (std::string problem = Parse(args, request); !problem.empty()) {
+        return UsageError("disasm", problem + kUsage);
+    }
+    const std::optional<std::vector<std::uint16_t>> words =
+        ReadImageFile(request.image, !request.raw);
+    if (!words) {
+        return Failure("disasm", "cannot read image '" + request.image + "'");
+    }
+    if (std::uint64_t{request.origin} + words->size() > kProgramWords) {
+        return Failure("disasm", "the image does not fit in program memory from --org on");
+    }
+    std::string out;
+    for (const DisasmLine& line :
+         Disassemble(*words, request.family, request.model, request.origin)) {
+        out += FormatDisasmLine(line);
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : Failure("disasm", "cannot write the output");
+}
+
+} // namespace tq580::tool
