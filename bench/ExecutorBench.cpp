@@ -1,0 +1,87 @@
+// Host time per emulated instruction: a tight loop of mixed instructions through the
+// family-3 executor, and the same loop through the whole pass of the run loop.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "asm/Assembler.h"
+#include "engine/CEmuEngine.h"
+
+namespace {
+
+using tq580::CCpu;
+using tq580::CEmuEngine;
+
+// Register and RAM arithmetic, logic, a bit test branch, an indirect pointer walk, a table
+// read, a decimal add, a call and a return, and the loop jump.
+constexpr const char* kMixedLoop = R"(
+        LDL   0x22
+        STA   INDCON            ; FSR1 steps up through the banks
+loop:   INCF  0x60
+        MOVA  0x60
+        ADDA  0x61
+        XORL  0x5A
+        STA   IND1
+        DADCA 0x62
+        RLCF  0x63
+        JBS   0x60, 0, odd
+        ANDL  0x0F
+odd:    LDTPL lo(table * 2)
+        LDTPH hi(table * 2)
+        TBRD  0x64
+        CALL  sub
+        JMP   loop
+sub:    SWAPF 0x65
+        RET
+table:  .dw   0x1234
+)";
+
+std::unique_ptr<CEmuEngine> LoadedEngine() {
+    tq580::AssembleResult program = tq580::Assemble(kMixedLoop);
+    if (!program.Ok()) {
+        std::fprintf(stderr, "benchmark program: %s\n", program.errors.front().message.c_str());
+        std::abort();
+    }
+    auto engine = std::make_unique<CEmuEngine>();
+    engine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
+                            CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
+    engine->InitEngine(0);
+    engine->LoadImage(program.words);
+    engine->ResetChip(0);
+    return engine;
+}
+
+// One iteration is one instruction.
+void BM_ExecuteFamily3(benchmark::State& state) {
+    auto engine = LoadedEngine();
+    CCpu& cpu = engine->Cpu();
+    for (auto _ : state) {
+        if (cpu.ExecuteFamily3() != 0) {
+            state.SkipWithError("illegal instruction");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExecuteFamily3);
+
+// One iteration is one pass of the worker loop (release, keys, slice), unpaced, with the
+// peripherals serviced every 126 passes as the deterministic runner does.
+void BM_WorkerPass(benchmark::State& state) {
+    auto engine = LoadedEngine();
+    engine->Cpu().peripheralTick.UseCallCount(126);
+    engine->BeginManualRun();
+    for (auto _ : state) {
+        if (engine->RunPass() == 0) {
+            state.SkipWithError("worker ended");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine->StopEngine();
+}
+BENCHMARK(BM_WorkerPass);
+
+} // namespace
