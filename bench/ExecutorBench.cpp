@@ -1,13 +1,12 @@
 // Host time per emulated instruction: a tight loop of mixed instructions through the
 // family-3 executor, and the same loop through the whole pass of the run loop.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <memory>
-
 #include "asm/Assembler.h"
 #include "engine/CEmuEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
 
 namespace {
 

@@ -18,3 +18,12 @@ bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=O
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+
+echo "== build with ThreadSanitizer"
+bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \
+    -DTQ580_BUILD_BENCH=OFF
+echo "== threaded tests under ThreadSanitizer"
+# The tests in which the worker thread and the user-interface side meet.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
+    -R 'Worker|EndToEnd|Concurren|Thread'

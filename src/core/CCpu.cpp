@@ -62,6 +62,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     stackBankOffset = family == kFamily1 ? 2 : 1;
     programMask = ProgramMaskFor(modelIndex);
     decode = &DecodeTable(family);
+    hasExecutor = family == kFamily3 && Map().dataAccess;
     BuildDataPorts();
 
     repeatCount = 0;
@@ -70,6 +71,8 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     instrCycles = 1;
     cyclePhase = 1;
 
+    keyStatus.SetUp(&sfr, family, modelName, keep, line3Option, line7Option);
+    peripheralTick.Mark();
     timer0.Init(&clock, &sfr);
     timer1.Init(&clock, &sfr);
     timer2.Init(&clock, &sfr);

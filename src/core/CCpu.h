@@ -7,7 +7,9 @@
 #include "core/ChipModels.h"
 #include "core/Executor.h"
 #include "core/InstructionSet.h"
+#include "core/PeripheralTick.h"
 #include "core/RegisterMap.h"
+#include "peripherals/CKeyStatus.h"
 #include "peripherals/CLCDRam.h"
 #include "peripherals/CRamBPM.h"
 #include "peripherals/CSystemClock.h"
@@ -72,9 +74,47 @@ public:
     void Push(std::uint32_t v);
     std::uint32_t Pop();
 
+    // ---- Running ----------------------------------------------------------------------------
+    // Results of RunOnce and Step.
+    static constexpr int kNothingCompleted = 0;
+    static constexpr int kInvalidInstruction = 1;
+    static constexpr int kCompleted = 2;
+
+    // One pass of the core's clocking: the peripheral service when due, a clock tick, and a
+    // machine cycle when the run state and the tick allow one.
+    int RunOnce();
+    int RunOnceFamily3();
+    // False for a model without an executor (RK7030P, names outside the table): nothing
+    // would ever complete a slice.
+    bool HasExecutor() const { return hasExecutor; }
+    // One machine cycle: the instruction runs in its first cycle, then the key scan follows.
+    int Step();
+    // Moves between run states 1 and 2 to follow SYSCON's clock select.
+    void FollowClockSelect();
+    int GetRunState() const { return runState.load(std::memory_order_relaxed); }
+    void SetRunState(int state) { runState.store(state, std::memory_order_relaxed); }
+    // True when the family-3 peripherals are due for their service.
+    bool PeripheralTickDue() { return peripheralTick.Due(); }
+
     // Executes one instruction of the family-3 core (models 0, 1, 2 and 4). Returns 0, or 1 for
     // an illegal instruction word, which changes nothing.
     int ExecuteFamily3();
+
+    // Interrupts: sampled before each fetch; an entry pushes the program counter, jumps to the
+    // vector (2: port lines, 8: timers) and clears GIE.
+    void SampleInterrupts();
+    void EnterInterrupt(std::uint32_t vector);
+
+    // The family-3 peripheral service: the timers while running, the halt-state work while
+    // halted. Returns 0 in the run states and 2 in stop and halt.
+    int ServicePeripherals();
+    // The model's condition for leaving stop or halt.
+    bool CheckWakeUp();
+    // Run state 1 or 2, as SYSCON's clock select says.
+    int RunningState() { return sfr.GetClockSelect() ? 1 : 2; }
+
+    // Drives the key scan outputs after every executed instruction.
+    void ScanUpdate();
 
     // ---- Operand access and flags of the instructions ------------------------------------
     // Instructions that read f and write it back peek a register, so that a port (IND0, IND1,
@@ -135,6 +175,7 @@ public:
     std::uint8_t modelIndex = kNoModel;
     int bankCount = 0;
     int lcdBankCount = 0;
+    CKeyStatus keyStatus;
     CTimer0 timer0;
     CTimer1 timer1;
     CTimer2 timer2;
@@ -146,6 +187,7 @@ public:
     int line7Option = 0;
     CSystemClock clock;
     int dataBreakHit = 0;
+    PeripheralTick peripheralTick;
 
 private:
     // How a data address behaves; built from the register map at model selection.
@@ -167,6 +209,7 @@ private:
     const std::array<Op, 0x10000>* decode = &DecodeTable(kFamily3);
     const HandlerTable* handlers = &Family3Handlers();
     bool commonRamAllocated = false;
+    bool hasExecutor = false;
     std::uint32_t programMask = kProgramAddressMask;
     int stackBankOffset = 1; // the stack sits in banks P − 1 and P (family 1: P − 2, P − 1)
     std::array<DataPort, 256> dataPorts{};

@@ -34,6 +34,7 @@ const HandlerTable& Family3Handlers() {
 
 int CCpu::ExecuteFamily3() {
     // Interrupts are sampled here, before the fetch, by the interrupt logic.
+    SampleInterrupts();
 
     // Both words are fetched for every instruction; only two-word instructions use the second.
     const std::uint32_t pc = GetPC();

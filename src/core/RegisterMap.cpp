@@ -42,7 +42,10 @@ constexpr RegisterMap MakeModel0() {
     m.keycon = 48;
     m.kall = {48, 4}, m.klow = {48, 6}, m.ken = {48, 7}, m.kscan = {48, 5};
     m.kwm = {46, 7}, m.displayOn = {46, 5};
+    m.lcdMode = 47;
     m.pwke = 52, m.ko0 = 66, m.ko1 = 67;
+    m.scanWaitsForKen = true;
+    m.portIrq = PortIrqKind::KeyGate, m.wake = WakeKind::Model0, m.haltWakeNeedsGie = true;
     m.writeActions = kModel0Actions;
     m.holdPorts = kModel0PortRegs;
     m.forcedPorts = kModel0PortRegs;
@@ -105,6 +108,12 @@ constexpr RegisterMap MakeModels1to3(std::uint8_t index) {
         m.extraLines = {50, 7};
     }
     m.pwke = 42, m.ko0 = 57, m.ko1 = 58;
+    m.keyMatrixLive = index != 3;
+    // RK7030P never executes: no port interrupt, no wake-up.
+    if (index != 3) {
+        m.portIrq = index == 1 ? PortIrqKind::Split : PortIrqKind::KeyGate;
+        m.wake = WakeKind::Models1and2;
+    }
     m.writeActions = kModels12Actions;
     m.keyconFillBit = {32, 7};
     m.holdPorts = kModels123PortRegs;
@@ -145,6 +154,8 @@ constexpr RegisterMap MakeModel4() {
     m.displayOn = {47, 5}, m.displayEnable = {47, 0};
     m.wakeMode2 = {41, 2}, m.wakeLine7 = {41, 3};
     m.pwke = 42, m.ko0 = 50, m.ko1 = 51;
+    m.scanWaitsForKen = true;
+    m.portIrq = PortIrqKind::LowAnd7, m.wake = WakeKind::Model4, m.haltWakeNeedsGie = true;
     m.writeActions = kModel4Actions;
     m.keyconFillBit = {32, 6};
     m.p0Fill = 15;
@@ -186,6 +197,8 @@ constexpr RegisterMap MakeFamily1() {
     m.keycon = 34;
     m.kall = {34, 4}, m.kscan = {34, 5};
     m.pwke = 45, m.ko0 = 60, m.ko1 = 61;
+    m.keyLineCfg = 62, m.returnIdleLow = {33, 2};
+    m.wake = WakeKind::AnyLine;
     m.mulLo = 18, m.mulHi = 19;
     m.flashAddrU = 28, m.flashAddrL = 29, m.flashAddrH = 30, m.flashData = 31;
     m.initialWrites = kFamily1Init;

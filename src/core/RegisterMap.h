@@ -65,6 +65,17 @@ struct InitialWrite {
 
 enum class HandlerKind : std::uint8_t { None, Model0, Models1to3, Model4, Family1 };
 
+// Which P0 lines may raise the family-3 port interrupt, and what opens their gates.
+enum class PortIrqKind : std::uint8_t {
+    None,    // no port interrupt on this core
+    KeyGate, // lines 0..7 behind the key gate (KLOW, else KEN)
+    Split,   // lines 0..3 behind the key gate, 4..7 behind extraLines (RK7021/RK7022)
+    LowAnd7, // lines 0..3 behind the key gate, line 7 always, 4..6 never (model 4)
+};
+
+// The condition that ends the stop and halt states.
+enum class WakeKind : std::uint8_t { Never, Model0, Models1and2, Model4, AnyLine };
+
 struct RegisterMap {
     int family = 0;
     HandlerKind handler = HandlerKind::None;
@@ -112,9 +123,22 @@ struct RegisterMap {
     RegBit kall, klow, ken, kscan, kwm, displayOn;
     std::uint8_t pwke = kNoReg, ko0 = kNoReg, ko1 = kNoReg;
     RegBit displayEnable; // second display bit read by the readout and wake-up (models 1..4)
-    RegBit extraLines;    // RK7021/RK7022: enables return lines 4..7 and gates the port interrupt
-    RegBit wakeMode2;     // model 4: second wake mode
-    RegBit wakeLine7;     // model 4: line 7 may wake
+    std::uint8_t lcdMode = kNoReg; // model 0: partial display and segment masks
+    RegBit extraLines; // RK7021/RK7022: enables return lines 4..7 and gates the port interrupt
+    RegBit wakeMode2;  // model 4: second wake mode
+    RegBit wakeLine7;  // model 4: line 7 may wake
+    // RK7030P has no data path: its keys are listed but never reach the pins, and it has no
+    // scan update.
+    bool keyMatrixLive = true;
+    bool scanWaitsForKen = false;     // models 0 and 4: the scan update also needs KEN set
+    std::uint8_t keyLineCfg = kNoReg; // family 1: per scan register a nibble, bits 0/1 make
+                                      // lines 0-3/4-7 return inputs, bits 2/3 their idle levels
+    RegBit returnIdleLow;             // family 1: set, the return lines idle at 0
+    PortIrqKind portIrq = PortIrqKind::None;
+    WakeKind wake = WakeKind::Never;
+    // Models 0 and 4: a timer-1 overflow that ends the halt state stays pending only while GIE
+    // is 1 as well as its interrupt enable.
+    bool haltWakeNeedsGie = false;
 
     // Second family: multiplier result and the external flash memory's address and data.
     std::uint8_t mulLo = kNoReg, mulHi = kNoReg;

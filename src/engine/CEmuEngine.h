@@ -5,12 +5,14 @@
 
 #include "core/CCpu.h"
 #include "peripherals/CRomBPM.h"
+#include "platform/AutoResetEvent.h"
 
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tq580 {
 
@@ -28,7 +30,8 @@ public:
     // Builds the core and sets it up once, with no model, so that every unit holds defined
     // values. The engine holds the whole chip: create it on the heap.
     CEmuEngine();
-    virtual ~CEmuEngine() = default;
+    // Stops the worker and waits for it, so that it never outlives the chip.
+    virtual ~CEmuEngine();
     CEmuEngine(const CEmuEngine&) = delete;
     CEmuEngine& operator=(const CEmuEngine&) = delete;
 
@@ -48,6 +51,48 @@ public:
     // length and the last four of those words are cleared. Returns 1.
     int LoadImage(std::span<std::uint16_t> words);
 
+    // Chip reset: clears the LCD memory, sets the program counter to 0 and writes the model's
+    // register defaults through the write path. keepKeys = 0 empties the key list.
+    void ResetChip(int keepKeys);
+
+    // ---- The worker ---------------------------------------------------------------------------
+    // Starts the worker thread (when none is meant to run) and returns 1.
+    int StartEngine();
+    // Asks the worker to end and releases a stop-state wait; does not wait for it.
+    void StopEngine();
+    // True once the worker function has returned (or none was started).
+    bool IsWorkerIdle() const { return !workerAlive.load(std::memory_order_acquire); }
+
+    // Passes of the worker loop between two pacing waits (the wait comes on the next pass).
+    static constexpr std::uint32_t kPassesPerPacingWait = 66000;
+    // Paced (the default): the worker waits for the next 64 Hz tick every 66001 passes.
+    // Unpaced: it runs as fast as the host allows.
+    void SetPaced(bool paced) { pacedRun = paced; }
+
+    // One slice: an instruction (or an idle tick), or the stop-state wait. 1: go on, 0: end the
+    // worker (stopped, invalid instruction, or a model without an executor).
+    int RunSlice();
+    // One pass of the worker loop without the pacing wait: the pending release, the pressed
+    // keys, then RunSlice. For driving the chip on the calling thread (tests, the headless
+    // runner) between BeginManualRun and StopEngine, while no worker runs.
+    int RunPass();
+    void BeginManualRun() { running = 1; }
+
+    // ---- Keys (user-interface thread) -------------------------------------------------------
+    void PressKey(int regA, int bitA, int regB, int bitB, int hold);
+    void ReleaseKey(int regA, int bitA, int regB, int bitB);
+    // Releases the worker's stop-state wait; a signal given while it runs stays pending.
+    void WakeCore() { wakeEvent.Signal(); }
+    // Whether a wake signal waits to be taken by the stop-state wait.
+    bool WakePending() { return wakeEvent.IsSignalled(); }
+    int GetRunState() const { return cpu.GetRunState(); }
+
+    // ---- Display (user-interface thread) ----------------------------------------------------
+    static constexpr std::size_t kLcdBufferWords = 160;
+    // Copies LCD bank `bank` into the buffer and blanks it as the chip's display controller
+    // would.
+    void ReadLcd(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
+
     CCpu& Cpu() { return cpu; }
     const CCpu& Cpu() const { return cpu; }
     const CRomBPM& RomBreakpoints() const { return romBreakpoints; }
@@ -60,8 +105,14 @@ public:
     int LcdColumns() const { return lcdColumns; }
     int LcdMemoryType() const { return lcdMemoryType; }
     int IsRunning() const { return running.load(); }
+    std::uint32_t SliceCounter() const { return sliceCounter; }
 
 private:
+    static int WorkerMain(CEmuEngine* engine);
+    void ReadLcdType0(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
+    void BlankRk7040(int bank, int columns, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
+
+    std::thread workerThread;
     CRomBPM romBreakpoints;
     int initialized = 0;
     int lcdMemoryType = 0;
@@ -73,6 +124,10 @@ private:
     int requestedBanks = 0;
     int requestedLcdBanks = 0;
     std::atomic<int> running{0};
+    AutoResetEvent wakeEvent;
+    std::atomic<bool> workerAlive{false};
+    std::uint32_t sliceCounter = 0; // passes since the last pacing wait; kept across restarts
+    bool pacedRun = true;
 };
 
 } // namespace tq580

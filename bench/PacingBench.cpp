@@ -1,0 +1,78 @@
+// Processor time the paced worker costs per second of real time: running a busy loop, halted,
+// and stopped; and the instruction rate it keeps. Each case runs the real worker thread for one
+// second of wall-clock time.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "asm/Assembler.h"
+#include "engine/CEmuEngine.h"
+
+namespace {
+
+using tq580::CEmuEngine;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::unique_ptr<CEmuEngine> Engine(const char* source) {
+    tq580::AssembleResult program = tq580::Assemble(source);
+    if (!program.Ok()) {
+        std::fprintf(stderr, "benchmark program: %s\n", program.errors.front().message.c_str());
+        std::abort();
+    }
+    auto engine = std::make_unique<CEmuEngine>();
+    engine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
+                            CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
+    engine->InitEngine(0);
+    engine->LoadImage(program.words);
+    engine->ResetChip(0);
+    return engine;
+}
+
+void RunPacedForOneSecond(benchmark::State& state, const char* source) {
+    for (auto _ : state) {
+        auto engine = Engine(source);
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        engine->StartEngine();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::uint32_t cycles = engine->Cpu().totalCycles;
+        engine->StopEngine();
+        while (!engine->IsWorkerIdle()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        state.counters["cpu_percent_of_one_core"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
+        state.counters["instructions_per_second"] = static_cast<double>(cycles) / wall;
+    }
+}
+
+void BM_PacedBusy(benchmark::State& state) {
+    RunPacedForOneSecond(state, "loop: INCF 0x60\nADDA 0x60\nJMP loop\n");
+}
+BENCHMARK(BM_PacedBusy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PacedHalted(benchmark::State& state) {
+    RunPacedForOneSecond(state, "BSET SYSCON, 1\nloop: HALT\nJMP loop\n");
+}
+BENCHMARK(BM_PacedHalted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PacedStopped(benchmark::State& state) {
+    RunPacedForOneSecond(state, "loop: HALT\nJMP loop\n");
+}
+BENCHMARK(BM_PacedStopped)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

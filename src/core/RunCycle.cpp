@@ -1,0 +1,62 @@
+// One pass of the core's clocking, and the machine cycle of an instruction.
+
+#include "core/CCpu.h"
+
+namespace tq580 {
+
+int CCpu::RunOnce() {
+    if (hasExecutor) {
+        if (PeripheralTickDue()) {
+            ServicePeripherals();
+        }
+        return RunOnceFamily3();
+    }
+    // The second family's pass joins with its executor; other models have no executor.
+    return kNothingCompleted;
+}
+
+int CCpu::RunOnceFamily3() {
+    clock.Tick();
+    switch (GetRunState()) {
+    case 1:
+        return clock.MainTick() ? Step() : kNothingCompleted;
+    case 2:
+        return clock.SubTick() ? Step() : kNothingCompleted;
+    case 3:
+    case 4:
+        return kCompleted; // an idle tick completes the slice
+    default:
+        return kNothingCompleted;
+    }
+}
+
+int CCpu::Step() {
+    if (cyclePhase == 1) {
+        int r = 0;
+        if (hasExecutor) {
+            r = ExecuteFamily3();
+        }
+        if (r == kInvalidInstruction) {
+            return kInvalidInstruction;
+        }
+        ScanUpdate();
+    }
+    ++cyclePhase;
+    if (cyclePhase > instrCycles) {
+        totalCycles += static_cast<std::uint32_t>(instrCycles);
+        cyclePhase = 1;
+        return kCompleted;
+    }
+    return kNothingCompleted;
+}
+
+void CCpu::FollowClockSelect() {
+    if (sfr.GetClockSelect() == 0 && GetRunState() == 1) {
+        SetRunState(2);
+    }
+    if (sfr.GetClockSelect() == 1 && GetRunState() == 2) {
+        SetRunState(1);
+    }
+}
+
+} // namespace tq580

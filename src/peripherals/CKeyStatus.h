@@ -1,0 +1,115 @@
+// The key matrix: the pressed keys, each the pair of pins it joins.
+//
+// A key joins a return line (an input of the key port P0, pulled to its idle level) and a scan
+// line (an output the firmware strobes low). On every pass of the worker loop the pressed keys
+// are applied: a level is computed from the two pins and written into both pins' registers, so
+// the firmware reads a pressed key on the strobed scan line as a low return line. Releasing a
+// key returns its pins to their idle levels.
+//
+// The front panel presses and releases keys from the user-interface thread while the worker
+// applies them between instructions: the key list and the pending release are guarded by one
+// lock, and a pass with no key pressed and no release pending takes no lock at all.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq580 {
+
+class CSFRRam;
+struct PinQuery;
+
+// Whether a key on pin (reg, bit) is applied at all: one rule per model name, found at set-up.
+using PinEnableRule = bool (*)(const PinQuery& query, int reg, int bit);
+
+// A key: x is pin A (normally a P0 return line), y is pin B (normally a scan line); a pin is
+// register × 256 + bit. A key whose pin B has register 0 is a ground key.
+struct CPoint {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const CPoint&, const CPoint&) = default;
+};
+
+class CKeyStatus {
+public:
+    CKeyStatus();
+    virtual ~CKeyStatus() = default;
+    CKeyStatus(const CKeyStatus&) = delete;
+    CKeyStatus& operator=(const CKeyStatus&) = delete;
+
+    // Model selection. keep != 0 keeps the pressed keys and turns on hold mode.
+    void SetUp(CSFRRam* registerFile, int newFamily, std::string_view newModelName, int keep,
+               int newLine3Option, int newLine7Option);
+
+    // User-interface thread.
+    void KeyDown(int regA, int bitA, int regB, int bitB, int hold);
+    void KeyUp(int regA, int bitA, int regB, int bitB);
+
+    // Worker, once per pass, in this order. TakeRelease processes a pending release (clearing
+    // the flag first) and ApplyKeys drives the pressed keys onto the ports; with no release
+    // posted and no key down, both return after one atomic load. ProcessRelease handles the
+    // stored release whatever the flag says.
+    void TakeRelease();
+    void ApplyKeys();
+    void ProcessRelease();
+
+    // Empties the key list (model selection and chip reset).
+    void ClearKeys();
+
+    // Inspection (tests, state dumps): a copy of the list under the lock.
+    std::vector<CPoint> Keys() const;
+    std::vector<int> Applied() const;
+    bool ReleasePending() const { return releasePending.load(std::memory_order_acquire) != 0; }
+    int HoldMode() const;
+
+    // Pin levels: driven or floating high, a return line reading 1 or 0, driven low.
+    static constexpr double kHigh = 0.9;
+    static constexpr double kReturnHigh = 0.6;
+    static constexpr double kReturnLow = 0.4;
+    static constexpr double kLow = 0.0;
+
+    // A key reads 1 when the mean of its two pin levels reaches one half.
+    static int KeyLevel(double levelA, double levelB) {
+        return (levelA + levelB) * 0.5 >= 0.5 ? 1 : 0;
+    }
+
+    // The worker's per-pin steps, public for tests.
+    double PinLevel(int reg, int bit) const;
+    bool PinEnabled(int reg, int bit) const; // asked for pin A only
+    void ReleasePin(int reg, int bit);
+
+private:
+    void ApplyKeysLocked();
+    void ApplyKey(std::size_t i);
+    void ProcessReleaseLocked();
+    void ClearKeysLocked();
+    double Family1PinLevel(int reg, int bit) const;
+    void Family1ReleasePin(int reg, int bit);
+
+    mutable std::mutex lock;
+    std::vector<CPoint> keys;     // in the order pressed; a key may appear twice
+    std::vector<int> applied;     // 1 once the key was applied with its pin A enabled
+    std::atomic<int> keyCount{0}; // keys.size(), readable without the lock
+    CSFRRam* registers = nullptr;
+    int family = 0;
+    std::string modelName;
+    std::uint8_t modelIndex = 0xFF;
+    int holdMode = 0;
+    int line3Option = 0;
+    int line7Option = 0;
+    PinEnableRule enableRule = nullptr; // nullptr: every pin is enabled
+    std::atomic<int> releasePending{0};
+    std::array<int, 4> releaseKey{}; // pin A register, pin A bit, pin B register, pin B bit
+};
+
+// The enabling rule of a model name; nullptr for names whose pins are always enabled.
+PinEnableRule EnableRuleFor(std::string_view modelName);
+
+} // namespace tq580
