@@ -10,14 +10,15 @@ bash scripts/setup.sh
 echo "== build"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)" | tee build/ctest-summary.log
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \
     -DTQ580_BUILD_BENCH=OFF
 echo "== tests under the sanitizers"
+# One process for all tests: much faster than a process per test under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    build-sanitize/tests/tq580_chip_tests --gtest_brief=1
 
 echo "== build with ThreadSanitizer"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \
@@ -25,5 +26,9 @@ bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=
 echo "== threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
-    -R 'Worker|EndToEnd|Concurren|Thread'
+    build-tsan/tests/tq580_chip_tests --gtest_brief=1 \
+    --gtest_filter='Worker*:EndToEnd*:*Thread*:*Concurren*'
+
+# The full run's summary again, last, for whoever reads the log's end.
+echo "== summary"
+grep -E "tests passed|tests failed" build/ctest-summary.log
