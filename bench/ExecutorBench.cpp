@@ -1,8 +1,7 @@
 // Host time per emulated instruction: a tight loop of mixed instructions through the
 // family-3 executor, and the same loop through the whole pass of the run loop.
 
-#include "asm/Assembler.h"
-#include "engine/CEmuEngine.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -37,24 +36,9 @@ sub:    SWAPF 0x65
 table:  .dw   0x1234
 )";
 
-std::unique_ptr<CEmuEngine> LoadedEngine() {
-    tq580::AssembleResult program = tq580::Assemble(kMixedLoop);
-    if (!program.Ok()) {
-        std::fprintf(stderr, "benchmark program: %s\n", program.errors.front().message.c_str());
-        std::abort();
-    }
-    auto engine = std::make_unique<CEmuEngine>();
-    engine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
-                            CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
-    engine->InitEngine(0);
-    engine->LoadImage(program.words);
-    engine->ResetChip(0);
-    return engine;
-}
-
 // One iteration is one instruction.
 void BM_ExecuteFamily3(benchmark::State& state) {
-    auto engine = LoadedEngine();
+    auto engine = tq580::bench::EngineRunning(kMixedLoop);
     CCpu& cpu = engine->Cpu();
     for (auto _ : state) {
         if (cpu.ExecuteFamily3() != 0) {
@@ -69,7 +53,7 @@ BENCHMARK(BM_ExecuteFamily3);
 // One iteration is one pass of the worker loop (release, keys, slice), unpaced, with the
 // peripherals serviced every 126 passes as the deterministic runner does.
 void BM_WorkerPass(benchmark::State& state) {
-    auto engine = LoadedEngine();
+    auto engine = tq580::bench::EngineRunning(kMixedLoop);
     engine->Cpu().peripheralTick.UseCallCount(126);
     engine->BeginManualRun();
     for (auto _ : state) {

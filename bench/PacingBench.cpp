@@ -2,16 +2,14 @@
 // and stopped; and the instruction rate it keeps. Each case runs the real worker thread for one
 // second of wall-clock time.
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include "BenchSupport.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
-
-#include "asm/Assembler.h"
-#include "engine/CEmuEngine.h"
 
 namespace {
 
@@ -26,24 +24,9 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::unique_ptr<CEmuEngine> Engine(const char* source) {
-    tq580::AssembleResult program = tq580::Assemble(source);
-    if (!program.Ok()) {
-        std::fprintf(stderr, "benchmark program: %s\n", program.errors.front().message.c_str());
-        std::abort();
-    }
-    auto engine = std::make_unique<CEmuEngine>();
-    engine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
-                            CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
-    engine->InitEngine(0);
-    engine->LoadImage(program.words);
-    engine->ResetChip(0);
-    return engine;
-}
-
 void RunPacedForOneSecond(benchmark::State& state, const char* source) {
     for (auto _ : state) {
-        auto engine = Engine(source);
+        auto engine = tq580::bench::EngineRunning(source);
         const double cpuBefore = ProcessCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         engine->StartEngine();
@@ -55,7 +38,8 @@ void RunPacedForOneSecond(benchmark::State& state, const char* source) {
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        state.counters["cpu_percent_of_one_core"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
+        state.counters["cpu_percent_of_one_core"] =
+            100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
         state.counters["instructions_per_second"] = static_cast<double>(cycles) / wall;
     }
 }

@@ -81,25 +81,9 @@ bool EnabledRK7030(const PinQuery& q, int reg, int bit) {
     return true;
 }
 
-// RK7021: return lines 0-2 need the key scan, line 3 is plain, 4-7 need the extra lines.
-bool EnabledRK7021(const PinQuery& q, int reg, int bit) {
-    if (q.On(reg, 1)) {
-        return q.Input(q.Port(1).direction, bit);
-    }
-    if (!q.On(reg, 0)) {
-        return true;
-    }
-    if (!q.Input(q.Port(0).direction, bit)) {
-        return false;
-    }
-    if (bit <= 2) {
-        return q.ScanEnabled();
-    }
-    return bit == 3 || q.ExtraLines();
-}
-
-// RK7022: as RK7021, except that options tie line 3 to KEN and line 7 to the extra lines.
-bool EnabledRK7022(const PinQuery& q, int reg, int bit) {
+// RK7021 and RK7022: P1 pins need their direction bit; return lines 0-2 need the key scan,
+// 4-7 the extra lines. The RK7022's options tie line 3 to KEN and line 7 to the extra lines.
+bool EnabledRK702x(const PinQuery& q, int reg, int bit, bool options) {
     if (q.On(reg, 1)) {
         return q.Input(q.Port(1).direction, bit);
     }
@@ -113,12 +97,19 @@ bool EnabledRK7022(const PinQuery& q, int reg, int bit) {
         return q.ScanEnabled();
     }
     if (bit == 3) {
-        return q.line3Option != 1 || q.Ken();
+        return !options || q.line3Option != 1 || q.Ken();
     }
-    if (bit == 7) {
+    if (bit == 7 && options) {
         return q.line7Option != 1 || q.ExtraLines();
     }
     return q.ExtraLines();
+}
+
+bool EnabledRK7021(const PinQuery& q, int reg, int bit) {
+    return EnabledRK702x(q, reg, bit, false);
+}
+bool EnabledRK7022(const PinQuery& q, int reg, int bit) {
+    return EnabledRK702x(q, reg, bit, true);
 }
 
 // RK7050 wires return lines 0-3 and 7 and P1 lines 0-1 only; its P0 has no direction register.

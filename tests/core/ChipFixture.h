@@ -19,6 +19,14 @@ inline std::ostream& operator<<(std::ostream& os, const ChipModel& m) {
     return os << "family " << m.family << " \"" << m.name << "\"";
 }
 
+inline constexpr ChipModel kRK7040{kFamily3, "RK7040"};
+inline constexpr ChipModel kRK7021{kFamily3, "RK7021"};
+inline constexpr ChipModel kRK7022{kFamily3, "RK7022"};
+inline constexpr ChipModel kRK7030{kFamily3, "RK7030"};
+inline constexpr ChipModel kRK7030P{kFamily3, "RK7030P"};
+inline constexpr ChipModel kRK7050{kFamily3, "RK7050"};
+inline constexpr ChipModel kFamily1Chip{kFamily1, "RK7030"};
+
 // The CCpu is large (program memory, banked RAM): always on the heap.
 inline std::unique_ptr<CCpu> MakeChip(const char* name, int family = kFamily3, int banks = 16,
                                       int lcdBanks = 1) {

@@ -15,12 +15,12 @@ namespace {
 using test::ChipModel;
 using test::MakeChip;
 
-constexpr ChipModel kRK7040{kFamily3, "RK7040"};
-constexpr ChipModel kRK7021{kFamily3, "RK7021"};
-constexpr ChipModel kRK7022{kFamily3, "RK7022"};
-constexpr ChipModel kRK7030{kFamily3, "RK7030"};
-constexpr ChipModel kRK7030P{kFamily3, "RK7030P"};
-constexpr ChipModel kRK7050{kFamily3, "RK7050"};
+using test::kRK7021;
+using test::kRK7022;
+using test::kRK7030;
+using test::kRK7030P;
+using test::kRK7040;
+using test::kRK7050;
 
 struct Port {
     ChipModel model;
