@@ -12,6 +12,9 @@ using Arguments = std::span<const std::string_view>;
 int InfoCommand(Arguments args);
 int AsmCommand(Arguments args);
 int DisasmCommand(Arguments args);
+int RunCommand(Arguments args);
+int ScrambleCommand(Arguments args);
+int ConfigCommand(Arguments args);
 
 // Prints "tq580 COMMAND: problem" on stderr and returns the usage exit code (2).
 int UsageError(std::string_view command, std::string_view problem);

@@ -2,6 +2,9 @@
 //   tq580 info [IMAGE] [--raw] [--model NAME]       what a chip model sees of an image
 //   tq580 asm SOURCE -o OUT [options]                assemble
 //   tq580 disasm IMAGE [options]                     disassemble
+//   tq580 run IMAGE [options]                        run without a window, dump the state
+//   tq580 scramble IN OUT                            scramble or descramble a file
+//   tq580 config make|check ...                      write or verify the configuration file
 
 #include "Commands.h"
 
@@ -34,7 +37,16 @@ constexpr char kHelp[] =
     "  tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--model NAME]\n"
     "      Assembles SOURCE into OUT: raw little-endian words (.bin) or scrambled (.sim).\n"
     "  tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR]\n"
-    "      Disassembles IMAGE (scrambled unless --raw); ADDR is the address of its first word.\n";
+    "      Disassembles IMAGE (scrambled unless --raw); ADDR is the address of its first word.\n"
+    "  tq580 run IMAGE [--raw] [--model NAME] [--family N] [--max-passes N] [--key K@P+H]\n"
+    "                  [--keys TEXT] [--dump-json PATH|-] [--trace PATH] [--lcd-text] ...\n"
+    "      Runs IMAGE without a window on a deterministic schedule (or --paced in real time)\n"
+    "      and reports the end state; tq580 run --help lists every option and the dump format.\n"
+    "  tq580 scramble IN OUT\n"
+    "      XORs IN with the build's key into OUT (images and the configuration file).\n"
+    "  tq580 config make --user U --password P [--login] -o FILE\n"
+    "  tq580 config check FILE\n"
+    "      Writes the configuration file, or checks one and prints its fields.\n";
 
 } // namespace
 } // namespace tq580::tool
@@ -53,12 +65,22 @@ int main(int argc, char** argv) {
     if (command == "disasm") {
         return DisasmCommand(args);
     }
+    if (command == "run") {
+        return RunCommand(args);
+    }
+    if (command == "scramble") {
+        return ScrambleCommand(args);
+    }
+    if (command == "config") {
+        return ConfigCommand(args);
+    }
     if (command == "help" || command == "--help" || command == "-h") {
         std::fputs(kHelp, stdout);
         return 0;
     }
     std::fprintf(stderr,
-                 "tq580: %s; commands: info, asm, disasm (tq580 help shows their options)\n",
+                 "tq580: %s; commands: info, asm, disasm, run, scramble, config (tq580 help shows "
+                 "their options)\n",
                  command.empty() ? "no command given"
                                  : ("unknown command '" + std::string(command) + "'").c_str());
     return 2;

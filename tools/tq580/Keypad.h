@@ -1,0 +1,35 @@
+// The calculator's 32 keys as the front panel numbers them: index 0..30 are keys of the key
+// matrix, each the two pins it joins (the return line P0 bit, then scan register and bit);
+// index 31 is "on", which never enters the matrix and restarts the engine instead.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tq580::tool {
+
+inline constexpr int kKeyCount = 32;
+inline constexpr int kOnKey = 31;
+
+struct KeyRow {
+    int regA;
+    int bitA;
+    int regB;
+    int bitB;
+};
+
+struct Key {
+    std::string_view caption;
+    KeyRow row; // unused for "on"
+};
+
+const std::array<Key, kKeyCount>& Keypad();
+
+// The key with this caption: an exact match first, then one that differs in letter case only.
+std::optional<int> KeyByCaption(std::string_view caption);
+
+// The captions in index order, separated by spaces (for messages).
+std::string_view KeyCaptionList();
+
+} // namespace tq580::tool
