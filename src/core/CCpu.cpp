@@ -62,7 +62,8 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     stackBankOffset = family == kFamily1 ? 2 : 1;
     programMask = ProgramMaskFor(modelIndex);
     decode = &DecodeTable(family);
-    hasExecutor = family == kFamily3 && Map().dataAccess;
+    handlers = family == kFamily1 ? &Family1Handlers() : &Family3Handlers();
+    hasExecutor = (family == kFamily3 || family == kFamily1) && Map().dataAccess;
     BuildDataPorts();
 
     repeatCount = 0;

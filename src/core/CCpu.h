@@ -9,6 +9,7 @@
 #include "core/InstructionSet.h"
 #include "core/PeripheralTick.h"
 #include "core/RegisterMap.h"
+#include "peripherals/CFlashMem.h"
 #include "peripherals/CKeyStatus.h"
 #include "peripherals/CLCDRam.h"
 #include "peripherals/CRamBPM.h"
@@ -84,6 +85,9 @@ public:
     // machine cycle when the run state and the tick allow one.
     int RunOnce();
     int RunOnceFamily3();
+    // The second family's pass: its timers count on every running pass, and the halt state
+    // ends on a key line or on a timer-1 overflow, which may enter the interrupt at once.
+    int RunOnceFamily1();
     // False for a model without an executor (RK7030P, names outside the table): nothing
     // would ever complete a slice.
     bool HasExecutor() const { return hasExecutor; }
@@ -99,9 +103,12 @@ public:
     // Executes one instruction of the family-3 core (models 0, 1, 2 and 4). Returns 0, or 1 for
     // an illegal instruction word, which changes nothing.
     int ExecuteFamily3();
+    // The same for the second core family, whose differences model selection installs: its
+    // decode table, its handler table and its register map.
+    int ExecuteFamily1();
 
     // Interrupts: sampled before each fetch; an entry pushes the program counter, jumps to the
-    // vector (2: port lines, 8: timers) and clears GIE.
+    // vector (2: port lines; timers: 8, or 4 on family 1) and clears GIE.
     void SampleInterrupts();
     void EnterInterrupt(std::uint32_t vector);
 
@@ -118,8 +125,9 @@ public:
 
     // ---- Operand access and flags of the instructions ------------------------------------
     // Instructions that read f and write it back peek a register, so that a port (IND0, IND1,
-    // IND2, LCDD) steps once, in the write.
-    int ModifyRead(unsigned f) { return f < sfrCount ? PeekData(f) : ReadData(f); }
+    // IND2, LCDD) steps once, in the write. Family 1 reads its flash data port through: the
+    // byte must come from the flash.
+    int ModifyRead(unsigned f) { return peekOnModify[f & 0xFF] ? PeekData(f) : ReadData(f); }
     // A modify read in which FSR1 (and model 0's FSR2) takes bit 7 from bit 0 of its bank
     // register, so that bank and pointer form one linear address for arithmetic.
     int PointerRead(unsigned f);
@@ -186,12 +194,23 @@ public:
     int line3Option = 0;
     int line7Option = 0;
     CSystemClock clock;
+    CFlashMem flash; // family 1's external flash; model selection leaves it as it is
     int dataBreakHit = 0;
     PeripheralTick peripheralTick;
 
 private:
     // How a data address behaves; built from the register map at model selection.
-    enum class DataPort : std::uint8_t { Dead, Plain, Ind0, Ind1, Ind2, Lcdd, Action };
+    enum class DataPort : std::uint8_t {
+        Dead,
+        Plain,
+        Ind0,
+        Ind1,
+        Ind2,
+        Lcdd,
+        Action,
+        FlashData,    // family 1: reads and programs the flash
+        FlashControl, // family 1: drives the flash's control lines
+    };
 
     void BuildDataPorts();
     int ReadEffective(unsigned e, int bank);
@@ -203,6 +222,20 @@ private:
     void StepLcdAddress();
     void StepAfterAccess(unsigned a);
     void RunWriteAction(unsigned a, int v);
+    std::uint32_t FlashAddress() const;
+    int ReadFlashPort();
+    void StepFlashAddress();
+    void WriteFlashPort(int v);
+    void DriveFlashLines(int v);
+
+    // Fetches both words (only two-word instructions use the second) and runs the handler the
+    // model's decode and handler tables give for the first.
+    int Dispatch() {
+        const std::uint32_t pc = GetPC();
+        const std::uint16_t w = progMem[pc & programMask];
+        const std::uint16_t w2 = progMem[(pc + 1) & programMask];
+        return (*handlers)[OpIndex((*decode)[w])](*this, w, w2);
+    }
 
     void PropagateInto(unsigned f, bool up);
 
@@ -213,6 +246,7 @@ private:
     std::uint32_t programMask = kProgramAddressMask;
     int stackBankOffset = 1; // the stack sits in banks P − 1 and P (family 1: P − 2, P − 1)
     std::array<DataPort, 256> dataPorts{};
+    std::array<bool, 256> peekOnModify{}; // the modify read peeks f instead of reading it
 };
 
 } // namespace tq580

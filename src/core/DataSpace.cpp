@@ -1,6 +1,7 @@
 // The data address space that instructions see: an 8-bit address names a register, a common
 // RAM cell or a cell of the banked window, and a few addresses are ports (indirect access
-// through pointer registers, the LCD data port).
+// through pointer registers, the LCD data port, and on family 1 the flash's data port and
+// control lines).
 
 #include "core/CCpu.h"
 
@@ -8,6 +9,11 @@ namespace tq580 {
 
 void CCpu::BuildDataPorts() {
     const RegisterMap& m = Map();
+    // Family 1 ignores the model's SFR count: all 64 of its registers are peeked.
+    const unsigned peekLimit = m.family == kFamily1 ? m.sfrLimit : sfrCount;
+    for (unsigned f = 0; f < peekOnModify.size(); ++f) {
+        peekOnModify[f] = f < peekLimit;
+    }
     if (!m.dataAccess) {
         dataPorts.fill(DataPort::Dead);
         return;
@@ -25,6 +31,11 @@ void CCpu::BuildDataPorts() {
     set(m.ind1, DataPort::Ind1);
     set(m.ind2, DataPort::Ind2);
     set(m.lcdd, DataPort::Lcdd);
+    set(m.flashData, DataPort::FlashData);
+    set(m.flashControl, DataPort::FlashControl);
+    if (m.flashData != kNoReg) {
+        peekOnModify[m.flashData] = false;
+    }
 }
 
 int CCpu::StepBank(bool up, int b) const {
@@ -124,7 +135,9 @@ void CCpu::StepLcdAddress() {
 
 int CCpu::ReadData(unsigned a) {
     a &= 0xFF;
-    const int v = PeekData(a);
+    // A read of the flash data port is a read cycle of the flash; a peek shows the byte of the
+    // last one.
+    const int v = dataPorts[a] == DataPort::FlashData ? ReadFlashPort() : PeekData(a);
     StepAfterAccess(a);
     return v;
 }
@@ -145,9 +158,13 @@ void CCpu::StepAfterAccess(unsigned a) {
     case DataPort::Lcdd:
         StepLcdAddress();
         return;
+    case DataPort::FlashData:
+        StepFlashAddress(); // reads only: WriteData leaves before the step
+        return;
     case DataPort::Dead:
     case DataPort::Plain:
     case DataPort::Action:
+    case DataPort::FlashControl:
         return;
     }
 }
@@ -160,6 +177,8 @@ int CCpu::PeekData(unsigned a) {
         return 0;
     case DataPort::Plain:
     case DataPort::Action:
+    case DataPort::FlashData:
+    case DataPort::FlashControl:
         return ReadEffective(a, sfr.ReadReg(m.bsr));
     case DataPort::Ind0:
         return ReadEffective(static_cast<unsigned>(sfr.ReadReg(m.fsr0)), sfr.ReadReg(m.bsr));
@@ -185,6 +204,12 @@ void CCpu::WriteData(unsigned a, int v) {
         return;
     case DataPort::Action:
         RunWriteAction(a, v);
+        return;
+    case DataPort::FlashData:
+        WriteFlashPort(v); // programs at the current address, which does not step
+        return;
+    case DataPort::FlashControl:
+        DriveFlashLines(v);
         return;
     case DataPort::Ind0:
         // An indirect write to a register is a plain register write: write actions belong to

@@ -1,6 +1,7 @@
 // Two-word conditional branches. Each takes two cycles whether or not it branches: it passes
 // over its second word, computes the target in the 64 K-word half of the advanced program
-// counter, then tests. Comparisons are unsigned; no flag changes.
+// counter, then tests. Comparisons are unsigned; no flag changes. The counting branches count
+// down (DJNZ) on both families and up (IJNZ) on the second family.
 
 #include "core/CCpu.h"
 #include "core/Executor.h"
@@ -31,23 +32,32 @@ int ExecBranch(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     } else if constexpr (op == Op::JBC || op == Op::JBS) {
         const int bit = (cpu.ReadData(f) >> ((w >> 8) & 7)) & 1;
         taken = op == Op::JBC ? bit == 0 : bit == 1;
-    } else if constexpr (op == Op::DJNZA) {
-        const int v = (cpu.ReadData(f) - 1) & 0xFF;
+    } else if constexpr (op == Op::DJNZA || op == Op::IJNZA) {
+        constexpr int step = op == Op::DJNZA ? -1 : 1;
+        const int v = (cpu.ReadData(f) + step) & 0xFF;
         cpu.sfr.SetAcc(v);
         taken = v != 0;
-    } else if constexpr (op == Op::DJNZF) {
-        // The decremented value is stored and the branch taken before the borrow moves the
-        // register above a pointer, so a borrow out of PCL lands on the branch target's PCH.
+    } else if constexpr (op == Op::DJNZF || op == Op::IJNZF) {
+        // The counted value is stored and the branch taken before the borrow or carry moves
+        // the register above a pointer, so one out of PCL lands on the branch target's PCH.
         CAlu& alu = cpu.alu;
         alu.operandA = cpu.PointerRead(f);
         alu.operandB = 1;
         alu.carryIn = 0;
-        alu.Sub();
+        if constexpr (op == Op::DJNZF) {
+            alu.Sub();
+        } else {
+            alu.Add();
+        }
         cpu.WriteData(f, alu.result);
         if (alu.result != 0) {
             cpu.SetPC(target);
         }
-        cpu.PropagateBorrow(f);
+        if constexpr (op == Op::DJNZF) {
+            cpu.PropagateBorrow(f);
+        } else {
+            cpu.PropagateCarry(f);
+        }
         return 0;
     }
     if (taken) {
@@ -69,6 +79,11 @@ void InstallBranchHandlers(HandlerTable& t) {
     t[OpIndex(Op::JBS)] = &ExecBranch<Op::JBS>;
     t[OpIndex(Op::DJNZA)] = &ExecBranch<Op::DJNZA>;
     t[OpIndex(Op::DJNZF)] = &ExecBranch<Op::DJNZF>;
+}
+
+void InstallFamily1BranchHandlers(HandlerTable& t) {
+    t[OpIndex(Op::IJNZA)] = &ExecBranch<Op::IJNZA>;
+    t[OpIndex(Op::IJNZF)] = &ExecBranch<Op::IJNZF>;
 }
 
 } // namespace tq580

@@ -1,6 +1,7 @@
-// The family-3 executor's handler table. Each instruction group installs the handlers of its
-// operations; ExecuteFamily3 fetches a word, decodes it with the instruction table and calls
-// one handler.
+// The executors' handler tables. Each instruction group installs the handlers of its
+// operations; ExecuteFamily3 and ExecuteFamily1 fetch a word, decode it with the instruction
+// table of their family and call one handler. The family-1 table is the family-3 table with the
+// instructions that differ replaced.
 #pragma once
 
 #include "core/InstructionSet.h"
@@ -30,7 +31,16 @@ void InstallLongMoveHandlers(HandlerTable& table);
 void InstallFlowHandlers(HandlerTable& table);
 void InstallBranchHandlers(HandlerTable& table);
 
-// The complete family-3 table, built once.
+// Illegal words change nothing, not even the cycle count of the last instruction.
+int ExecIllegal(CCpu& cpu, std::uint16_t w, std::uint16_t w2);
+
+// The second family's own instructions: MUL, MULL, its HALT and its CLR.
+void InstallFamily1Handlers(HandlerTable& table);
+// IJNZA and IJNZF, the counting branches of the second family.
+void InstallFamily1BranchHandlers(HandlerTable& table);
+
+// The complete tables, built once.
 const HandlerTable& Family3Handlers();
+const HandlerTable& Family1Handlers();
 
 } // namespace tq580

@@ -1,5 +1,6 @@
-// The family-3 interrupt logic: two vectors, 2 for the key return lines of P0 and 8 for the
-// three timers, sampled before every fetch.
+// The interrupt logic of both core families: two vectors, 2 for the key return lines of P0 and
+// one for the three timers (8 on family 3, 4 on family 1), sampled before every fetch. The
+// families differ only in the gates of the lines, which the register map names.
 //
 // Sources are level- or flag-driven and there is no priority logic on the chip: every source
 // that qualifies at a sample makes its own entry, lines 0..7 first, then timers 0, 1, 2. Each
@@ -14,7 +15,6 @@ namespace tq580 {
 namespace {
 
 constexpr std::uint32_t kPortVector = 2;
-constexpr std::uint32_t kTimerVector = 8;
 
 // The gate of the key return lines: KLOW makes every scan line count as low, so the lines are
 // live whatever KEN says.
@@ -59,6 +59,8 @@ unsigned OpenLines(const CCpu& cpu, const RegisterMap& map) {
         return OpenLinesSplit(cpu, map);
     case PortIrqKind::LowAnd7:
         return OpenLinesLowAnd7(cpu.sfr, map);
+    case PortIrqKind::AllLines:
+        return 0xFFu; // family 1: every line with its PIE bit set asks on its own
     case PortIrqKind::None:
         break;
     }
@@ -98,15 +100,15 @@ void CCpu::SampleInterrupts() {
 
     if (TimerRequests(sfr, map, timer0)) {
         sfr.SetTIFBit(0, 1);
-        EnterInterrupt(kTimerVector);
+        EnterInterrupt(map.timerVector);
     }
     if (TimerRequests(sfr, map, timer1)) {
         sfr.SetTIFBit(1, 1);
-        EnterInterrupt(kTimerVector);
+        EnterInterrupt(map.timerVector);
     }
     if (TimerRequests(sfr, map, timer2)) {
         sfr.SetTIFBit(2, 1);
-        EnterInterrupt(kTimerVector);
+        EnterInterrupt(map.timerVector);
     }
 }
 

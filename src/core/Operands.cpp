@@ -44,18 +44,23 @@ void CCpu::PropagateBorrow(unsigned f) {
 }
 
 // Uses the result and carry that the instruction left in the arithmetic unit. A carry (up) or a
-// borrow (down, carry 0) moves the register above the pointer; there is no carry from PCH into
-// PCU and none from TPH into TPU.
+// borrow (down, carry 0) moves the register above the pointer. On family 3 there is no carry
+// from PCH into PCU and none from TPH into TPU; family 1 carries on into both, and from FADL
+// into FADH.
 void CCpu::PropagateInto(unsigned f, bool up) {
     const RegisterMap& m = Map();
     const bool moves = up ? alu.carry == 1 : alu.carry == 0;
+    auto stepWithAlu = [this, up](std::uint8_t reg) {
+        alu.operandA = ReadData(reg);
+        alu.operandB = 1;
+        alu.carryIn = 0;
+        up ? alu.Add() : alu.Sub();
+        WriteData(reg, alu.result);
+        return up ? alu.carry == 1 : alu.carry == 0;
+    };
     if (f == m.pcl) {
-        if (moves) {
-            alu.operandA = ReadData(m.pch);
-            alu.operandB = 1;
-            alu.carryIn = 0;
-            up ? alu.Add() : alu.Sub();
-            WriteData(m.pch, alu.result);
+        if (moves && stepWithAlu(m.pch) && m.carryReachesTopByte) {
+            stepWithAlu(m.pcu); // the whole register, not only the program counter bit
         }
         return;
     }
@@ -74,7 +79,15 @@ void CCpu::PropagateInto(unsigned f, bool up) {
         return;
     }
     if (f == m.tpl && moves) {
-        sfr.WriteReg(m.tph, sfr.ReadReg(m.tph) + (up ? 1 : -1));
+        const int tph = sfr.ReadReg(m.tph);
+        sfr.WriteReg(m.tph, tph + (up ? 1 : -1));
+        if (m.carryReachesTopByte && tph == (up ? 0xFF : 0x00)) {
+            sfr.WriteReg(m.tpu, (sfr.ReadReg(m.tpu) + (up ? 1 : -1)) & 0x7F);
+        }
+        return;
+    }
+    if (m.flashAddrL != kNoReg && f == m.flashAddrL && moves) {
+        sfr.WriteReg(m.flashAddrH, sfr.ReadReg(m.flashAddrH) + (up ? 1 : -1));
     }
 }
 

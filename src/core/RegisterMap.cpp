@@ -183,6 +183,7 @@ constexpr RegisterMap MakeFamily1() {
     m.commonRamSize = 64;
     m.ind0 = 0, m.fsr0 = 1, m.pcl = 2, m.pch = 3, m.pcu = 4, m.bsr = 5, m.sp = 6;
     m.pcuKeepsHighBits = true;
+    m.carryReachesTopByte = true;
     m.bsr1 = 7, m.ind1 = 8, m.fsr1 = 9, m.acc = 10;
     m.tpl = 11, m.tph = 12, m.tpu = 13, m.syscon = 14, m.gieBit = 3, m.status = 15;
     m.lcdd = 16, m.lcdAddr = 46, m.lcdBank = 47, m.lcdPortStores = false;
@@ -190,6 +191,7 @@ constexpr RegisterMap MakeFamily1() {
     m.bankMaskAlways = true;
     m.lcdBankLimit = true;
     m.pif = 56, m.pie = 57, m.tif = 58, m.tie = 59;
+    m.timerVector = 4;
     m.timers[0] = {52, 0, {52, 2}, {52, 3}, {59, 0}, {}, 49, 50, false};
     m.timers[1] = {52, 4, {}, {52, 6}, {59, 1}, {52, 7}, 51, kNoReg, false};
     m.timers[2] = {54, 5, {}, {54, 3}, {59, 2}, {}, 17, kNoReg, true};
@@ -198,9 +200,10 @@ constexpr RegisterMap MakeFamily1() {
     m.kall = {34, 4}, m.kscan = {34, 5};
     m.pwke = 45, m.ko0 = 60, m.ko1 = 61;
     m.keyLineCfg = 62, m.returnIdleLow = {33, 2};
-    m.wake = WakeKind::AnyLine;
+    m.portIrq = PortIrqKind::AllLines, m.wake = WakeKind::AnyLine;
     m.mulLo = 18, m.mulHi = 19;
     m.flashAddrU = 28, m.flashAddrL = 29, m.flashAddrH = 30, m.flashData = 31;
+    m.flashControl = 27;
     m.initialWrites = kFamily1Init;
     return m;
 }

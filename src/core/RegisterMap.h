@@ -65,12 +65,13 @@ struct InitialWrite {
 
 enum class HandlerKind : std::uint8_t { None, Model0, Models1to3, Model4, Family1 };
 
-// Which P0 lines may raise the family-3 port interrupt, and what opens their gates.
+// Which P0 lines may raise the port interrupt, and what opens their gates.
 enum class PortIrqKind : std::uint8_t {
-    None,    // no port interrupt on this core
-    KeyGate, // lines 0..7 behind the key gate (KLOW, else KEN)
-    Split,   // lines 0..3 behind the key gate, 4..7 behind extraLines (RK7021/RK7022)
-    LowAnd7, // lines 0..3 behind the key gate, line 7 always, 4..6 never (model 4)
+    None,     // no port interrupt on this core
+    KeyGate,  // lines 0..7 behind the key gate (KLOW, else KEN)
+    Split,    // lines 0..3 behind the key gate, 4..7 behind extraLines (RK7021/RK7022)
+    LowAnd7,  // lines 0..3 behind the key gate, line 7 always, 4..6 never (model 4)
+    AllLines, // lines 0..7 with no gate (family 1)
 };
 
 // The condition that ends the stop and halt states.
@@ -90,6 +91,8 @@ struct RegisterMap {
     std::uint8_t ind2 = kNoReg, fsr2 = kNoReg, bsr2 = kNoReg;
     std::uint8_t sp = kNoReg, pcl = kNoReg, pch = kNoReg, pcu = kNoReg;
     bool pcuKeepsHighBits = false; // family 1: SetPC keeps bits 1..7 of PCU
+    // Family 1: a pointer carry out of PCH or TPH moves PCU or TPU as well.
+    bool carryReachesTopByte = false;
     std::uint8_t acc = kNoReg, tpl = kNoReg, tph = kNoReg, tpu = kNoReg;
     std::uint8_t status = kNoReg;
     std::uint8_t syscon = kNoReg;
@@ -111,6 +114,7 @@ struct RegisterMap {
 
     // Interrupt and timer flags.
     std::uint8_t tif = kNoReg, tie = kNoReg, pie = kNoReg, pif = kNoReg;
+    std::uint8_t timerVector = 8; // word address of the timer interrupt entry
     TimerRegs timers[3];
 
     // Ports. ports[0] is the key input port P0.
@@ -144,6 +148,7 @@ struct RegisterMap {
     std::uint8_t mulLo = kNoReg, mulHi = kNoReg;
     std::uint8_t flashAddrU = kNoReg, flashAddrL = kNoReg, flashAddrH = kNoReg;
     std::uint8_t flashData = kNoReg;
+    std::uint8_t flashControl = kNoReg; // its four control lines, driven by direct data writes
 
     // Data-write actions and pull-level refill parameters.
     std::span<const WriteAction> writeActions;

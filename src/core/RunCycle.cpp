@@ -5,14 +5,16 @@
 namespace tq580 {
 
 int CCpu::RunOnce() {
-    if (hasExecutor) {
-        if (PeripheralTickDue()) {
-            ServicePeripherals();
-        }
-        return RunOnceFamily3();
+    if (!hasExecutor) {
+        return kNothingCompleted;
     }
-    // The second family's pass joins with its executor; other models have no executor.
-    return kNothingCompleted;
+    if (family == kFamily1) {
+        return RunOnceFamily1(); // its timers count with the passes, not on wall-clock time
+    }
+    if (PeripheralTickDue()) {
+        ServicePeripherals();
+    }
+    return RunOnceFamily3();
 }
 
 int CCpu::RunOnceFamily3() {
@@ -34,7 +36,7 @@ int CCpu::Step() {
     if (cyclePhase == 1) {
         int r = 0;
         if (hasExecutor) {
-            r = ExecuteFamily3();
+            r = family == kFamily1 ? ExecuteFamily1() : ExecuteFamily3();
         }
         if (r == kInvalidInstruction) {
             return kInvalidInstruction;

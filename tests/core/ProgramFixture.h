@@ -1,4 +1,4 @@
-// Runs short programs on a family-3 chip: a source is assembled for the chip's model, its words
+// Runs short programs on a chip: a source is assembled for the chip's family and model, its words
 // go where the core fetches them, and the core executes a given number of instructions. Tests
 // name registers, flags and data cells the way a program listing does.
 #pragma once
@@ -37,9 +37,10 @@ struct Value {
 
 class ProgramChip {
 public:
-    explicit ProgramChip(std::string model, int banks = 16) : model_(std::move(model)) {
+    explicit ProgramChip(std::string model, int banks = 16, int family = kFamily3)
+        : model_(std::move(model)), family_(family) {
         cpu = std::make_unique<CCpu>(); // program memory and banked RAM: too big for the stack
-        cpu->SelectModel(banks, 1, kFamily3, model_, 0, 0, 0);
+        cpu->SelectModel(banks, 1, family_, model_, 0, 0, 0);
         cpu->haltPause = nullptr; // HALT into the stop state must not sleep
     }
 
@@ -52,6 +53,7 @@ public:
     bool Load(std::string_view source) {
         AssembleOptions options;
         options.model = model_;
+        options.family = family_;
         result_ = Assemble(source, options);
         if (!result_.Ok()) {
             std::string text;
@@ -92,7 +94,7 @@ public:
         return static_cast<std::uint32_t>(it->second);
     }
 
-    int Step() { return cpu->ExecuteFamily3(); }
+    int Step() { return family_ == kFamily1 ? cpu->ExecuteFamily1() : cpu->ExecuteFamily3(); }
 
     // Executes n instructions; the executor's result for each.
     std::vector<int> Run(int n) {
@@ -221,6 +223,7 @@ private:
     }
 
     std::string model_;
+    int family_;
     AssembleResult result_;
 };
 
