@@ -13,7 +13,7 @@ public:
     static constexpr std::uint64_t kPeriodMicros = 30;
     // The wall clock is read on every kReadEvery-th call only: reading it costs more than a
     // whole pass, and a few passes are well below the 30 µs resolution of the service.
-    static constexpr unsigned kReadEvery = 8;
+    static constexpr unsigned kReadEvery = 16;
 
     // Real time (the default).
     void UseWallClock() { everyNth = 0; }
