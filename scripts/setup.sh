@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgif-dev libgl-dev
+    xvfb xauth xdotool xclip
+    clang libclang-rt-dev
 )
 
 missing=()

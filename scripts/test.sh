@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" | tee build/ctest-summa
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \
-    -DTQ580_BUILD_BENCH=OFF
+    -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 echo "== tests under the sanitizers"
 # One process for all tests: much faster than a process per test under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -22,12 +22,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== build with ThreadSanitizer"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \
-    -DTQ580_BUILD_BENCH=OFF
+    -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 echo "== threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/tq580_chip_tests --gtest_brief=1 \
     --gtest_filter='Worker*:EndToEnd*:*Thread*:*Concurren*'
+
+echo "== fuzz targets (libFuzzer, a bounded number of inputs each)"
+bash scripts/fuzz.sh
 
 # The full run's summary again, last, for whoever reads the log's end.
 echo "== summary"

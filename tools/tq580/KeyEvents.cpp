@@ -1,6 +1,6 @@
 #include "KeyEvents.h"
 
-#include "Keypad.h"
+#include "keypad/Keypad.h"
 
 #include <algorithm>
 

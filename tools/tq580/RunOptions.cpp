@@ -1,6 +1,6 @@
 #include "RunOptions.h"
 
-#include "Keypad.h"
+#include "keypad/Keypad.h"
 #include "asm/Lexer.h"
 #include "core/ChipModels.h"
 

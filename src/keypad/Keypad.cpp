@@ -1,8 +1,8 @@
-#include "Keypad.h"
+#include "keypad/Keypad.h"
 
 #include <cctype>
 
-namespace tq580::tool {
+namespace tq580 {
 namespace {
 
 constexpr std::array<Key, kKeyCount> kKeys = {{
@@ -60,4 +60,4 @@ std::string_view KeyCaptionList() {
     return kCaptionList;
 }
 
-} // namespace tq580::tool
+} // namespace tq580

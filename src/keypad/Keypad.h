@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tq580::tool {
+namespace tq580 {
 
 inline constexpr int kKeyCount = 32;
 inline constexpr int kOnKey = 31;
@@ -32,4 +32,4 @@ std::optional<int> KeyByCaption(std::string_view caption);
 // The captions in index order, separated by spaces (for messages).
 std::string_view KeyCaptionList();
 
-} // namespace tq580::tool
+} // namespace tq580

@@ -1,0 +1,94 @@
+#include "export/SaveDisplay.h"
+
+#include "export/ImageFile.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tq580 {
+
+namespace {
+
+bool FileExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString DefaultSaveFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+}
+
+void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
+    dialog.setWindowTitle(QStringLiteral("Save As"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog on every desktop, so that the filters and their index behave alike.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(QString());
+    dialog.setDirectory(saveFolder);
+    dialog.setNameFilters(SaveDialogFilters());
+    dialog.selectNameFilter(SaveDialogFilters().first());
+    dialog.selectFile(QStringLiteral("screen"));
+    dialog.setSizeGripEnabled(true);
+}
+
+std::optional<SaveChoice> RunSaveDialog(QWidget* owner, const QString& saveFolder) {
+    QFileDialog dialog(owner);
+    ConfigureSaveDialog(dialog, saveFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto filter = SaveDialogFilters().indexOf(dialog.selectedNameFilter());
+    return SaveChoice{dialog.selectedFiles().first(), static_cast<int>(filter) + 1};
+}
+
+int SaveDisplayAs(QWidget* owner, const QString& appName, const SaveChoice& choice,
+                  const DisplayRenderer& render) {
+    const SaveTarget target = ResolveSaveTarget(choice.path, choice.filterIndex);
+    if (!target.type) {
+        ShowMessage(owner, appName,
+                    QStringLiteral("Don't save a screen display as ") + target.fileName,
+                    kMbOk | kMbIconError);
+        return -1;
+    }
+    if (FileExists(target.path)) {
+        const int answer = ShowMessage(owner, appName,
+                                       QStringLiteral("The file ") + target.fileName +
+                                           QStringLiteral(" already exists.\n") +
+                                           QStringLiteral("Do you want to replace it?"),
+                                       kMbYesNo | kMbIconQuestion);
+        if (answer != kIdYes) {
+            return -1;
+        }
+    }
+    const QImage image = render ? render() : QImage();
+    if (image.isNull()) {
+        ShowMessage(owner, appName, QString::fromLatin1(kNothingSavedText), kMbOk | kMbIconWarning);
+        return -1;
+    }
+    if (const QString error = WriteImageFile(*target.type, target.path, image); !error.isEmpty()) {
+        ShowMessage(owner, appName,
+                    QStringLiteral("The screen display could not be saved as ") + target.fileName +
+                        QStringLiteral(".\n") + error,
+                    kMbOk | kMbIconError);
+        return -1;
+    }
+    return 0;
+}
+
+int SaveDisplay(QWidget* owner, const QString& saveFolder, const QString& appName,
+                const DisplayRenderer& render) {
+    const std::optional<SaveChoice> choice = RunSaveDialog(owner, saveFolder);
+    if (!choice) {
+        return -1;
+    }
+    return SaveDisplayAs(owner, appName, *choice, render);
+}
+
+} // namespace tq580

@@ -1,0 +1,29 @@
+#include "frontend/login/ReadConfig.h"
+
+#include "config/ConfigFile.h"
+#include "platform/Files.h"
+
+namespace tq580 {
+
+std::optional<ConfiguredLogin> ParseConfig(std::span<const std::uint8_t> fileBytes) {
+    const ConfigFileContents contents = DecodeConfigFile(fileBytes);
+    if (contents.problem != ConfigProblem::None) {
+        return std::nullopt;
+    }
+    ConfiguredLogin login;
+    login.userName = ConfigCharacters(contents.config.userName);
+    login.password = ConfigCharacters(contents.config.password);
+    login.loginRequired = contents.config.loginRequired;
+    return login;
+}
+
+std::optional<ConfiguredLogin> ReadConfig(const std::filesystem::path& startDir) {
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        ReadWholeFile(startDir / kConfigFileName);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return ParseConfig(*bytes);
+}
+
+} // namespace tq580

@@ -1,0 +1,246 @@
+#include "frontend/renderer/FaceRenderer.h"
+
+#include "frontend/renderer/BmpFile.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <QSvgRenderer>
+#include <array>
+#include <cstddef>
+#include <memory>
+
+namespace tq580 {
+namespace {
+
+constexpr const char* kSourceFace = "temp/src.svg";
+constexpr const char* kWorkFace = "temp/work.svg";
+constexpr const char* kFaceOutput = "temp/svg-btn.bmp";
+
+// Key groups of the faceplate artwork, by key index.
+constexpr std::array<const char*, 32> kKeyGroups{
+    "_btn_left", "_btn_right", "_btn_del",     "_btn_madd", "_btn_msub",   "_btn_mr",   "_btn_mc",
+    "_btn_equ",  "_btn_lpar",  "_btn_rpar",    "_btn_sqrt", "_btn_square", "_btn_divr", "_btn_7",
+    "_btn_8",    "_btn_9",     "_btn_percent", "_btn_cec",  "_btn_4",      "_btn_5",    "_btn_6",
+    "_btn_mul",  "_btn_div",   "_btn_1",       "_btn_2",    "_btn_3",      "_btn_add",  "_btn_sub",
+    "_btn_0",    "_btn_dot",   "_btn_neg",     "_btn_on"};
+
+struct IconFiles {
+    const char* artwork;
+    const char* output;
+};
+
+// The artwork files say larrow/rarrow where the rendered files say larr/rarr.
+constexpr std::array<IconFiles, 14> kIconFiles{{
+    {"temp/ico_a.svg", "temp/i_a.bmp"},
+    {"temp/ico_b.svg", "temp/i_b.bmp"},
+    {"temp/ico_c.svg", "temp/i_c.bmp"},
+    {"temp/ico_d.svg", "temp/i_d.bmp"},
+    {"temp/ico_e.svg", "temp/i_e.bmp"},
+    {"temp/ico_f.svg", "temp/i_f.bmp"},
+    {"temp/ico_g.svg", "temp/i_g.bmp"},
+    {"temp/ico_err.svg", "temp/i_err.bmp"},
+    {"temp/ico_larrow.svg", "temp/i_larr.bmp"},
+    {"temp/ico_line.svg", "temp/i_line.bmp"},
+    {"temp/ico_m.svg", "temp/i_m.bmp"},
+    {"temp/ico_mdot.svg", "temp/i_mdot.bmp"},
+    {"temp/ico_rarrow.svg", "temp/i_rarr.bmp"},
+    {"temp/ico_tdot.svg", "temp/i_tdot.bmp"},
+}};
+
+// Larger pictures than this are refused rather than allocated: the largest zoom step asks
+// for under 1000 x 1700.
+constexpr int kMaxSide = 8192;
+
+// Colour under the artwork where it leaves pixels uncovered (BMP has no transparency).
+constexpr QRgb kFaceBackdrop = 0xffe4e5e8;
+
+// How a pressed key sinks, in faceplate units at zoom 1.
+constexpr double kPressShiftX = 0.8;
+constexpr double kPressShiftY = 1.8;
+constexpr double kKeyCornerRadius = 6.5;
+
+struct FaceState {
+    std::unique_ptr<QSvgRenderer> artwork;
+    // The last rendering with no key pressed. A pressed key is drawn into it, written out,
+    // and its area put back, so the rendering between a key's press and release costs one
+    // key, not the whole faceplate (nor a copy of it).
+    QImage unpressed;
+};
+
+FaceState& State() {
+    static FaceState state;
+    return state;
+}
+
+std::unique_ptr<QSvgRenderer> LoadArtwork(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    auto renderer = std::make_unique<QSvgRenderer>(file.readAll());
+    if (!renderer->isValid()) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+// Reads the faceplate: the source file, or its working copy when the source is unusable.
+void LoadFace() {
+    FaceState& state = State();
+    state.unpressed = QImage();
+    state.artwork = LoadArtwork(kSourceFace);
+    if (!state.artwork) {
+        state.artwork = LoadArtwork(kWorkFace);
+    }
+}
+
+bool UsableSize(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+// A failed rendering removes the previous output, so that the caller loads nothing instead
+// of a stale picture of another size or colour.
+void Discard(const char* path) {
+    QFile::remove(QString::fromLatin1(path));
+}
+
+void PrepareHints(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QImage RenderUnpressed(QSvgRenderer& artwork, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    image.fill(kFaceBackdrop);
+    QPainter painter(&image);
+    PrepareHints(painter);
+    artwork.render(&painter, QRectF(0, 0, width, height));
+    return image;
+}
+
+// The key's area in pixels of `image`, or an empty rectangle when the artwork lacks it.
+QRectF KeyBounds(const QImage& image, QSvgRenderer& artwork, const QString& group) {
+    const QRectF view = artwork.viewBoxF();
+    if (!artwork.elementExists(group) || view.width() <= 0 || view.height() <= 0) {
+        return {};
+    }
+    const double sx = image.width() / view.width();
+    const double sy = image.height() / view.height();
+    const QRectF svgBounds = artwork.boundsOnElement(group);
+    return {(svgBounds.x() - view.x()) * sx, (svgBounds.y() - view.y()) * sy,
+            svgBounds.width() * sx, svgBounds.height() * sy};
+}
+
+// Draws key `group` sunk into the faceplate: the key's area darkens like a shadowed well,
+// the key is drawn again a little down and right, and a shade goes over it. Everything is
+// clipped to the key's own rounded outline, so no other pixel changes.
+void DrawPressed(QImage& image, QSvgRenderer& artwork, const QString& group, const QRectF& bounds) {
+    const QRectF view = artwork.viewBoxF();
+    const double sx = image.width() / view.width();
+    const double sy = image.height() / view.height();
+    const double radiusX = kKeyCornerRadius * sx;
+    const double radiusY = kKeyCornerRadius * sy;
+
+    QPainter painter(&image);
+    PrepareHints(painter);
+    QPainterPath well;
+    well.addRoundedRect(bounds, radiusX, radiusY);
+    // The rectangle keeps the outline's edge pixels inside the key's own pixels.
+    painter.setClipRect(bounds);
+    painter.setClipPath(well, Qt::IntersectClip);
+    painter.fillPath(well, QColor(0, 0, 0, 90));
+
+    const QRectF sunk = bounds.translated(kPressShiftX * sx, kPressShiftY * sy);
+    artwork.render(&painter, group, sunk);
+    QPainterPath shade;
+    shade.addRoundedRect(sunk, radiusX, radiusY);
+    painter.fillPath(shade, QColor(0, 0, 0, 45));
+}
+
+bool SavePressed(FaceState& state, int key) {
+    const QString group = QString::fromLatin1(kKeyGroups[static_cast<std::size_t>(key)]);
+    const QRectF bounds = KeyBounds(state.unpressed, *state.artwork, group);
+    const QRect area = bounds.toAlignedRect().intersected(state.unpressed.rect());
+    if (area.isEmpty()) {
+        return WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
+    }
+    const QImage keptArea = state.unpressed.copy(area);
+    DrawPressed(state.unpressed, *state.artwork, group, bounds);
+    const bool saved = WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
+    QPainter restore(&state.unpressed);
+    restore.setCompositionMode(QPainter::CompositionMode_Source);
+    restore.drawImage(area.topLeft(), keptArea);
+    return saved;
+}
+
+} // namespace
+
+void SvgBtnInit() {
+    LoadFace();
+}
+
+void SvgBtnReload() {
+    LoadFace();
+}
+
+void SvgBtnSet(int key, int width, int height) {
+    FaceState& state = State();
+    if (!state.artwork) {
+        LoadFace();
+    }
+    if (!state.artwork || !UsableSize(width, height)) {
+        Discard(kFaceOutput);
+        return;
+    }
+    if (state.unpressed.width() != width || state.unpressed.height() != height) {
+        state.unpressed = RenderUnpressed(*state.artwork, width, height);
+    }
+    if (state.unpressed.isNull()) {
+        Discard(kFaceOutput);
+        return;
+    }
+    const bool isKey = key >= 0 && key < static_cast<int>(kKeyGroups.size());
+    const bool saved = isKey ? SavePressed(state, key)
+                             : WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
+    if (!saved) {
+        Discard(kFaceOutput);
+    }
+}
+
+void SvgIcoSet(int icon, int width, int height) {
+    if (icon < 0 || icon >= static_cast<int>(kIconFiles.size())) {
+        return;
+    }
+    const IconFiles& files = kIconFiles[static_cast<std::size_t>(icon)];
+    std::unique_ptr<QSvgRenderer> artwork = LoadArtwork(files.artwork);
+    if (!artwork || !UsableSize(width, height)) {
+        Discard(files.output);
+        return;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        Discard(files.output);
+        return;
+    }
+    // The display combines icons with AND: white leaves the display as it is.
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PrepareHints(painter);
+        artwork->render(&painter, QRectF(0, 0, width, height));
+    }
+    if (!WriteBmpFile(image, QString::fromLatin1(files.output))) {
+        Discard(files.output);
+    }
+}
+
+} // namespace tq580

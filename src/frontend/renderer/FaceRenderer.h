@@ -1,0 +1,27 @@
+// The faceplate renderer: rasterises the faceplate and the display icons from the SVG files in
+// the per-user "temp" folder into bitmap files that the main window loads. It keeps the file
+// contract of the original out-of-process renderer, so every call works relative to the
+// process's current directory, which the caller switches to the per-user folder first.
+#pragma once
+
+namespace tq580 {
+
+// Key index that renders the faceplate with no key pressed.
+inline constexpr int kNoKeyPressed = 255;
+
+// Prepares the renderer; the artwork files must already exist. Reads "temp/src.svg" (falling
+// back to "temp/work.svg" when it is missing or broken).
+void SvgBtnInit();
+
+// Renders the faceplate at width x height pixels into "temp/svg-btn.bmp", with key `key`
+// (0-31) drawn pressed, or no key pressed for 255 (or any other value outside 0-31).
+void SvgBtnSet(int key, int width, int height);
+
+// Reads the faceplate artwork again after the program has rewritten the two faceplate files.
+void SvgBtnReload();
+
+// Renders display icon `icon` (0-13, order a b c d e f g err larr line m mdot rarr tdot) from
+// "temp/ico_*.svg" at width x height pixels into "temp/i_*.bmp".
+void SvgIcoSet(int icon, int width, int height);
+
+} // namespace tq580

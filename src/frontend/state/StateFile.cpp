@@ -1,0 +1,132 @@
+#include "frontend/state/StateFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tq580 {
+namespace {
+
+constexpr std::size_t kWidthAt = 0;
+constexpr std::size_t kHeightAt = 4;
+constexpr std::size_t kCopyFrameAt = 8;
+constexpr std::size_t kColorAt = 12;
+constexpr std::size_t kZoomIndexAt = 16;
+
+void Store(StateFileBytes& bytes, std::size_t at, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+}
+
+std::int32_t Load(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bits |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return static_cast<std::int32_t>(bits);
+}
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+StateFileBytes EncodeStateFile(const WindowState& state) {
+    StateFileBytes bytes{};
+    Store(bytes, kWidthAt, state.faceWidth);
+    Store(bytes, kHeightAt, state.faceHeight);
+    Store(bytes, kCopyFrameAt, state.copyFrame ? 1 : 0);
+    Store(bytes, kColorAt, state.color);
+    Store(bytes, kZoomIndexAt, state.zoomIndex);
+    return bytes;
+}
+
+std::optional<WindowState> DecodeStateFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kStateFieldBytes) {
+        return std::nullopt;
+    }
+    WindowState state;
+    state.faceWidth = Load(bytes, kWidthAt);
+    state.faceHeight = Load(bytes, kHeightAt);
+    state.copyFrame = Load(bytes, kCopyFrameAt) != 0;
+    state.color = Load(bytes, kColorAt);
+    state.zoomIndex = Load(bytes, kZoomIndexAt);
+    const bool colorValid = state.color >= 0 && state.color < kColorCount;
+    const bool zoomIndexValid = state.zoomIndex >= 0 && state.zoomIndex < kZoomStepCount;
+    if (!colorValid || !zoomIndexValid || state.faceWidth <= 0) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+double ZoomFromFaceWidth(std::int32_t faceWidth) {
+    return faceWidth * (1.0 / kBaseFaceWidthForZoom);
+}
+
+std::optional<WindowState> ReadStateFile(const std::filesystem::path& userDir) {
+    const std::filesystem::path path = userDir / kStateFileName;
+    // Non-blocking, so that a FIFO in the file's place cannot hang the start; only a regular
+    // file is read.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    StateFileBytes bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return DecodeStateFile(std::span(bytes).first(filled));
+}
+
+bool WriteStateFile(const std::filesystem::path& userDir, const WindowState& state) {
+    const std::filesystem::path path = userDir / kStateFileName;
+    const FileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) {
+        return false;
+    }
+    const StateFileBytes bytes = EncodeStateFile(state);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace tq580

@@ -1,0 +1,132 @@
+#include "frontend/window/CTQ580_EmuDlg.h"
+
+#include "engine/CEmuEngine.h"
+#include "frontend/app/Folders.h"
+#include "frontend/keys/CxSkinButton.h"
+#include "frontend/keys/EmuEvents.h"
+#include "frontend/keys/KeyboardMap.h"
+#include "frontend/layout/Layout.h"
+#include "frontend/lcd/CLCDWnd.h"
+#include "frontend/renderer/ArtworkResources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace tq580 {
+
+CTQ580_EmuDlg::CTQ580_EmuDlg(QWidget* parent)
+    : QWidget(parent), m_nZoomIndex(kDefaultZoomIndex),
+      m_keys(this, [this](int key) { RenderPressed(key); }), m_keyboard(this, this) {
+    g_nLastKey = kNoKey;
+    for (int k = 0; k < static_cast<int>(m_buttons.size()); ++k) {
+        m_buttons[static_cast<std::size_t>(k)] =
+            new CxSkinButton(kFirstButtonId + k, &m_keys, this);
+    }
+    m_displayTimer.setInterval(kDisplayTimerPeriodMs);
+    m_displayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_displayTimer, &QTimer::timeout, this, &CTQ580_EmuDlg::UpdateLcd);
+    m_keyUpTimer.setSingleShot(true);
+    m_keyUpTimer.setInterval(kKeyUpDelayMs);
+    connect(&m_keyUpTimer, &QTimer::timeout, this, [this] { PaintKeypad(nullptr); });
+    // The faceplate is painted whole on every paint: no background erase.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    qApp->installEventFilter(&m_keyboard);
+    m_pEngine = std::make_unique<CEmuEngine>();
+}
+
+CTQ580_EmuDlg::~CTQ580_EmuDlg() {
+    qApp->removeEventFilter(&m_keyboard);
+    if (!m_bClosed) {
+        OnClose();
+    }
+}
+
+bool CTQ580_EmuDlg::OnInitDialog() {
+    hide();
+    g_szStartDir = QDir::currentPath();
+    if (CreateUserFolders()) {
+        ScopedCurrentDir userDir(g_szUserDir);
+        CreateArtworkFiles();
+    }
+    const QImage icon = QImage::fromData(ArtworkResource(kAppIconResource));
+    if (!icon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
+    // The menus are built with the commands (Commands.cpp) when the context menu opens.
+    StartRenderer();
+    // The faceplate's first rendering fixes the base size; should it have failed, the window
+    // keeps the size the artwork is drawn for.
+    m_nBaseFaceWidth = m_bmpFace.isNull() ? kBaseFaceWidth : m_bmpFace.width();
+    m_nBaseFaceHeight = m_bmpFace.isNull() ? kBaseFaceHeight : m_bmpFace.height();
+    m_nFaceWidth = m_nBaseFaceWidth;
+    m_nFaceHeight = m_nBaseFaceHeight;
+    setWindowTitle(g_strAppName);
+    CreateSegmentImages();
+    CreateLcdWindow();
+    RestoreWindowState();
+    StartFirmware();
+    m_strSaveFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+    show();
+    // Handled once start-up is over: a failed configuration closes a running window, the login
+    // opens over a running calculator.
+    if (!ReadConfiguration()) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (m_bLoginRequired) {
+        QCoreApplication::postEvent(this, new QEvent(WM_EMU_LOGIN));
+    }
+    return true;
+}
+
+bool CTQ580_EmuDlg::event(QEvent* event) {
+    if (event->type() == WM_EMU_KEYDOWN) {
+        OnKeyDownMessage(static_cast<EmuKeyEvent*>(event)->Key());
+        return true;
+    }
+    if (event->type() == WM_EMU_KEYUP) {
+        OnKeyUpMessage();
+        return true;
+    }
+    if (event->type() == WM_EMU_LOGIN) {
+        OnLogin();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CTQ580_EmuDlg::closeEvent(QCloseEvent* event) {
+    if (!m_bClosed) {
+        OnClose();
+    }
+    event->accept();
+}
+
+void CTQ580_EmuDlg::OnClose() {
+    m_bClosed = true;
+    m_displayTimer.stop();
+    m_keyUpTimer.stop();
+    QDir::setCurrent(g_szStartDir.isEmpty() ? QDir::currentPath() : g_szStartDir);
+    if (m_pEngine) {
+        // A key still held is released while the chip can take it.
+        m_keys.FinishRelease();
+        m_pEngine->StopEngine();
+        while (!m_pEngine->IsWorkerIdle()) {
+            QThread::msleep(100);
+        }
+        SaveWindowState();
+        m_pEngine.reset();
+    }
+    m_pKeypadImage = nullptr;
+    m_bmpFace = QImage();
+    m_bmpPressed = QImage();
+    if (!g_szUserDir.isEmpty()) {
+        ScopedCurrentDir userDir(g_szUserDir);
+        DeleteProgramTempFiles();
+    }
+}
+
+} // namespace tq580

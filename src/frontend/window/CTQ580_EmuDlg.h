@@ -1,0 +1,142 @@
+// The main window: the faceplate picture with the live display over its display area and 32
+// invisible hit areas over its keys. It owns the engine and the firmware image, runs the 10 ms
+// display refresh, turns clicks, keys and the wheel into key presses and zoom steps, and on
+// closing stops the engine before anything else touches it and removes its temporary files.
+//
+// The work is split by concern: CTQ580_EmuDlg.cpp (start-up and closing), Firmware.cpp (image,
+// engine start and restart), Face.cpp (artwork and painting), Zoom.cpp (layout), Keys.cpp
+// (buttons and keyboard), Commands.cpp (menu commands, window state and configuration).
+#pragma once
+
+#include "frontend/keys/KeyPress.h"
+#include "frontend/keys/KeyboardFilter.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tq580 {
+
+class CEmuEngine;
+class CLCDWnd;
+class CxSkinButton;
+
+class CTQ580_EmuDlg : public QWidget, private KeyPort, private KeyboardTarget {
+    Q_OBJECT
+public:
+    static constexpr int kDisplayTimerPeriodMs = 10; // IDT_DISPLAY
+    static constexpr int kFirmwareSettleMs = 600;
+    static constexpr int kRestartPauseMs = 200;
+    static constexpr int kKeyUpDelayMs = 30;
+
+    explicit CTQ580_EmuDlg(QWidget* parent = nullptr);
+    ~CTQ580_EmuDlg() override;
+
+    // Start-up in its fixed order; the window is shown near the end, once everything it shows
+    // is ready. Returns true.
+    bool OnInitDialog();
+
+    // ---- Firmware and engine ------------------------------------------------------------------
+    bool StartFirmware();
+    int PrepareEngine();
+    void RestartEngine();
+    CEmuEngine* Engine() { return m_pEngine.get(); }
+
+    // ---- Display ------------------------------------------------------------------------------
+    // Reads the LCD memory and repaints the display when a segment changed.
+    void UpdateLcd();
+    CLCDWnd* LcdWindow() { return m_pLcd; }
+
+    // ---- Artwork (current directory: the per-user folder) -------------------------------------
+    int ExtractResource(int id, const QString& path);
+    void RenderFace(int width, int height);
+    void RenderPressed(int key);
+    QImage LoadIconImage(int icon);
+    // Switches the faceplate to colour `index` (0 pink, 1 blue, 2 green, 3 gray); returns it.
+    int SetColor(int index);
+    const QImage& FaceImage() const { return m_bmpFace; }
+    const QImage& PressedImage() const { return m_bmpPressed; }
+
+    // ---- Layout -------------------------------------------------------------------------------
+    void CreateLcdWindow();
+    void PlaceButtons(double zoom);
+    QRect PlaceLcd(double zoom);
+    void ApplyZoom(double zoom);
+    double Zoom() const { return m_dZoom; }
+    int ZoomIndex() const { return m_nZoomIndex; }
+    QSize FaceSize() const { return {m_nFaceWidth, m_nFaceHeight}; }
+    CxSkinButton* Button(int key) { return m_buttons.at(static_cast<std::size_t>(key)); }
+
+    // ---- Commands (menus, clipboard, files) ---------------------------------------------------
+    void OnCommand(int commandId);
+    void ShowContextMenu(const QPoint& globalPos);
+    void OnCopyDisplay() override;
+    void OnResetCommand() override;
+    void OnSaveDisplay() override;
+    // WM_EMU_LOGIN: the login asked for by the configuration file.
+    void OnLogin();
+
+    // The keyboard's click on button `buttonId`.
+    void ClickButton(int buttonId) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // KeyPort: the engine's key hand-over (nothing once the engine is gone).
+    void WakeCore() override;
+    int GetRunState() override;
+    void PressKey(const KeyRow& row) override;
+    void ReleaseKey(const KeyRow& row) override;
+
+    void CreateArtworkFiles();
+    void StartRenderer();
+    void CreateSegmentImages();
+    void OnKeyDownMessage(int key);
+    void OnKeyUpMessage();
+    void PaintKeypad(const QImage* image);
+    QRect KeypadBand() const;
+    void RestoreWindowState();
+    void SaveWindowState();
+    bool ReadConfiguration();
+    void OnClose();
+
+    // Members in construction order; the engine comes last.
+    int m_nZoomIndex;
+    bool m_bLoginRequired = false;
+    bool m_bCopyFrame = true;
+    int m_nColor = 3;
+    std::vector<std::uint16_t> m_pImage;
+    int m_nImageWords = 0;
+    bool m_bImagePending = false;
+    QImage m_bmpFace;
+    QImage m_bmpPressed;
+    const QImage* m_pKeypadImage = nullptr; // what the keypad band shows: the pressed faceplate,
+                                            // or none for the plain one
+    int m_nBaseFaceWidth = 0;
+    int m_nBaseFaceHeight = 0;
+    int m_nFaceWidth = 0;
+    int m_nFaceHeight = 0;
+    QImage m_lcdBack;
+    QImage m_lcdDot;
+    CLCDWnd* m_pLcd = nullptr;
+    double m_dZoom = 1.0;
+    QString m_strSaveFolder;
+    KeyPressProtocol m_keys;
+    std::array<CxSkinButton*, 32> m_buttons{};
+    KeyboardFilter m_keyboard;
+    QTimer m_displayTimer;
+    QTimer m_keyUpTimer;
+    bool m_bClosed = false;
+    std::unique_ptr<CEmuEngine> m_pEngine;
+};
+
+} // namespace tq580

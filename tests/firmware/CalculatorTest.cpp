@@ -1,0 +1,190 @@
+// The demo calculator firmware, run from the start folder's image with the command-line tool:
+// keys go in through the key matrix, results are read back from LCD RAM.
+
+#include "firmware/CalculatorSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tq580::test {
+namespace {
+
+struct Case {
+    const char* keys;
+    const char* digits; // the digit line; "" when only the error mark is expected
+    bool error;
+    bool memory;
+};
+
+class CalculatorKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CalculatorKeys, ShowsTheResultAndMarks) {
+    const Case& c = GetParam();
+    const CalculatorRun run = RunKeys(c.keys);
+    EXPECT_EQ(DigitLine(run.display), c.digits) << c.keys;
+    EXPECT_EQ(run.display.error, c.error) << c.keys;
+    EXPECT_EQ(run.display.memory, c.memory) << c.keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalculatorKeys,
+    ::testing::Values(
+        Case{"1 + 2 =", "3", false, false}, Case{"2 + 3 x 4 =", "14", false, false},
+        Case{"( 2 + 3 ) x 4 =", "20", false, false}, Case{"1 0 / 4 =", "2.5", false, false},
+        Case{"1 / 3 =", "0.333333333", false, false}, Case{"sqrt 2 =", "1.414213562", false, false},
+        Case{"1 2 X^2 =", "144", false, false}, Case{"(-) 5 + 2 =", "-3", false, false},
+        Case{"5 0 % =", "0.5", false, false}, Case{"7 /R 2 =", "3", false, false},
+        Case{"5 / 0 =", "", true, false}, Case{"9 9 9 9 9 9 9 9 9 9 x 1 0 =", "", true, false},
+        Case{"5 M+ 3 M+ MR =", "8", false, true}, Case{"5 M+ 3 M+ MR = MC", "8", false, false},
+        Case{"1 2 3 left del =", "13", false, false}, Case{"1 + 2 = x 3 =", "9", false, false},
+        // Beyond the table: parentheses closed at "=", binding of the prefix minus
+        // and the square, the continuation of every kind of key after a result.
+        Case{"2 x ( 3 + 4 =", "14", false, false}, Case{"(-) 3 X^2 =", "-9", false, false},
+        Case{"sqrt 9 X^2 =", "9", false, false}, Case{"2 = 5 =", "5", false, false},
+        Case{"4 = sqrt 9 =", "3", false, false}, Case{"sqrt (-) 4 =", "", true, false},
+        Case{"5 / 0 = CE", "0", false, false}, Case{"5 M+ 2 M- MR =", "3", false, true},
+        Case{"CE", "0", false, false}, Case{"7 . 5 /R 2 =", "", true, false},
+        Case{"1 0 /R 3 + 1 =", "2", false, false}, Case{"1 . 2 . 3 =", "", true, false}));
+
+// Ten levels of "2 x ( 1 +" hold 21 operands at once, more than one RAM bank of the operand
+// stack takes: 2 x (1 + 2 x (1 + ... 2 x (1 + 1)...)) = 3070.
+TEST(CalculatorEvaluator, DeepNestingCarriesOnAcrossOperandBanks) {
+    std::string keys;
+    for (int level = 0; level < 10; ++level) {
+        keys += "2 x ( 1 + ";
+    }
+    EXPECT_EQ(DigitLine(RunKeys(keys + "1 =").display), "3070");
+}
+
+// Runs of keys whose dot-matrix line is checked dot by dot.
+TEST(CalculatorDotMatrix, ShowsTheRemainderAfterDivisionWithRemainder) {
+    const CalculatorRun run = RunKeys("7 /R 2 =");
+    EXPECT_EQ(DigitLine(run.display), "3");
+    EXPECT_EQ(DotRows(run.display),
+              "####. ..... ..#.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#...# ..... .##.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#...# ##### ..#.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "####. ..... ..#.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.#.. ##### ..#.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#..#. ..... ..#.. ..... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#...# ..... .###. ..... ..... ..... ..... ..... ..... ..... ..... .....\n");
+}
+
+TEST(CalculatorDotMatrix, ShowsTheExpressionBesideItsResult) {
+    const CalculatorRun run = RunKeys("2 + 3 x 4 =");
+    EXPECT_EQ(DotRows(run.display),
+              ".###. ..... ##### ..... ...#. ..... ..... ..... ..... ..... ..... .....\n"
+              "#...# ..#.. ...#. #...# ..##. ..... ..... ..... ..... ..... ..... .....\n"
+              "....# ..#.. ..#.. .#.#. .#.#. ..... ..... ..... ..... ..... ..... .....\n"
+              "...#. ##### ...#. ..#.. #..#. ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ..#.. ....# .#.#. ##### ..... ..... ..... ..... ..... ..... .....\n"
+              ".#... ..#.. #...# #...# ...#. ..... ..... ..... ..... ..... ..... .....\n"
+              "##### ..... .###. ..... ...#. ..... ..... ..... ..... ..... ..... .....\n");
+}
+
+TEST(CalculatorDotMatrix, SaysMathError) {
+    const CalculatorRun run = RunKeys("5 / 0 =");
+    EXPECT_TRUE(run.display.error);
+    EXPECT_EQ(DotRows(run.display),
+              "#...# ..... .#... #.... ..... ##### ####. ####. .###. ####. ..... .....\n"
+              "##.## ..... .#... #.... ..... #.... #...# #...# #...# #...# ..... .....\n"
+              "#.#.# .###. ###.. #.##. ..... #.... #...# #...# #...# #...# ..... .....\n"
+              "#.#.# ....# .#... ##..# ..... ####. ####. ####. #...# ####. ..... .....\n"
+              "#...# .#### .#... #...# ..... #.... #.#.. #.#.. #...# #.#.. ..... .....\n"
+              "#...# #...# .#..# #...# ..... #.... #..#. #..#. #...# #..#. ..... .....\n"
+              "#...# .#### ..##. #...# ..... ##### #...# #...# .###. #...# ..... .....\n");
+}
+
+TEST(CalculatorDotMatrix, SaysSyntaxErrorAndGoesBackToEditing) {
+    const CalculatorRun error = RunKeys("( 2 + ) =");
+    EXPECT_TRUE(error.display.error);
+    EXPECT_EQ(DotRows(error.display),
+              ".#### ..... ..... .#... ..... ..... ..... ##### ####. ####. .###. ####.\n"
+              "#.... ..... ..... .#... ..... ..... ..... #.... #...# #...# #...# #...#\n"
+              "#.... #...# #.##. ###.. .###. #...# ..... #.... #...# #...# #...# #...#\n"
+              ".###. #...# ##..# .#... ....# .#.#. ..... ####. ####. ####. #...# ####.\n"
+              "....# .#### #...# .#... .#### ..#.. ..... #.... #.#.. #.#.. #...# #.#..\n"
+              "....# ....# #...# .#..# #...# .#.#. ..... #.... #..#. #..#. #...# #..#.\n"
+              "####. .###. #...# ..##. .#### #...# ..... ##### #...# #...# .###. #...#\n");
+    // "left" goes back into the expression: the stray ")" goes and the rest is evaluated.
+    const CalculatorRun fixed = RunKeys("( 2 + ) = left del 3 =");
+    EXPECT_FALSE(fixed.display.error);
+    EXPECT_EQ(DigitLine(fixed.display), "5");
+}
+
+// A math error takes only CE: other keys leave the message.
+TEST(CalculatorDotMatrix, MathErrorIgnoresOtherKeys) {
+    const CalculatorRun run = RunKeys("5 / 0 = left 7 =");
+    EXPECT_TRUE(run.display.error);
+    EXPECT_EQ(DigitLine(run.display), "");
+}
+
+// At start the digit line shows "0" and the dot-matrix line only the cursor in its first cell.
+TEST(CalculatorDotMatrix, StartsWithZeroAndTheCursor) {
+    const CalculatorRun run = RunCalculatorTool("--max-passes 400000");
+    EXPECT_EQ(DigitLine(run.display), "0");
+    const std::string blank =
+        "..... ..... ..... ..... ..... ..... ..... ..... ..... ..... ..... .....\n";
+    std::string expected;
+    for (int row = 0; row < 6; ++row) {
+        expected += blank;
+    }
+    expected += "##### ..... ..... ..... ..... ..... ..... ..... ..... ..... ..... .....\n";
+    EXPECT_EQ(DotRows(run.display), expected);
+    EXPECT_EQ(CalcDumpRegister(run.dump, kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
+}
+
+// A line longer than the 12 cells scrolls with the cursor: while typing at its end, larr says
+// that more lies to the left; after "=" the line shows its start and rarr says more lies right.
+TEST(CalculatorScrolling, MarksShowWhereMoreOfTheLineLies) {
+    const std::string keys = "1 2 3 4 5 6 7 8 9 + 1 2 3 4";
+    const CalculatorRun typing = RunKeys(keys);
+    EXPECT_TRUE(typing.display.leftArrow);
+    EXPECT_FALSE(typing.display.rightArrow);
+    // The last cell holds the cursor; the eleven before it the end of the line, "...+1234".
+    const CalculatorRun typed = RunKeys(keys + " =");
+    EXPECT_EQ(DigitLine(typed.display), "123458023");
+    EXPECT_FALSE(typed.display.leftArrow);
+    EXPECT_TRUE(typed.display.rightArrow);
+    // Back at the start of the line with the cursor, the window follows it to the left.
+    const CalculatorRun home =
+        RunKeys(keys + " left left left left left left left left left left left left left left");
+    EXPECT_FALSE(home.display.leftArrow);
+    EXPECT_TRUE(home.display.rightArrow);
+}
+
+// The tokens typed into the middle of a line and deleted from it.
+TEST(CalculatorEditing, InsertsAndDeletesAtTheCursor) {
+    EXPECT_EQ(DigitLine(RunKeys("1 + 3 left left 2 right right 4 =").display), "46");
+    EXPECT_EQ(DigitLine(RunKeys("1 2 + 3 left left left del =").display), "5");
+    EXPECT_EQ(DigitLine(RunKeys("7 / 2 = left del 4 =").display), "1.75");
+}
+
+// Idle, the calculator waits in halt mode: few instructions run while the passes go by.
+TEST(CalculatorPower, IdleCalculatorHalts) {
+    const CalculatorRun run = RunKeys("1 + 2 =", 20000000);
+    EXPECT_EQ(DigitLine(run.display), "3");
+    EXPECT_EQ(CalcDumpField(run.dump, "runState"), 4);
+    EXPECT_LT(CalcDumpField(run.dump, "totalCycles"), CalcDumpField(run.dump, "passes") / 20);
+}
+
+// Ten minutes without a key (600 s of 4194304 passes) switch the display off and stop the
+// chip; nothing but "on", which restarts it, brings it back. Slow: two runs of 2.5e9 passes.
+TEST(CalculatorPower, TenMinutesIdleStops) {
+    constexpr long long kTenMinutes = 600LL * 4194304;
+    const CalculatorRun off = RunCalculatorTool("--max-passes 2600000000");
+    EXPECT_EQ(CalcDumpText(off.dump, "end"), "stopped");
+    EXPECT_EQ(CalcDumpField(off.dump, "runState"), 3);
+    EXPECT_NEAR(static_cast<double>(CalcDumpField(off.dump, "passes")), kTenMinutes,
+                kTenMinutes * 0.01);
+    EXPECT_EQ(CalcDumpRegister(off.dump, kLcdconRegister) & kDisplayOnBits, 0);
+
+    // "on" restarts it: display on, "0", waiting in halt mode again.
+    const CalculatorRun on = RunCalculatorTool("--key 31@2560000000 --max-passes 2561000000");
+    EXPECT_EQ(CalcDumpField(on.dump, "runState"), 4);
+    EXPECT_EQ(CalcDumpRegister(on.dump, kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
+    EXPECT_EQ(DigitLine(on.display), "0");
+}
+
+} // namespace
+} // namespace tq580::test
