@@ -16,9 +16,11 @@ echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \
     -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 echo "== tests under the sanitizers"
-# One process for all tests: much faster than a process per test under the sanitizers.
+# One process for all tests: much faster than a process per test under the sanitizers. Ten
+# minutes of idle calculator (2.5e9 passes) is left to the normal build.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build-sanitize/tests/tq580_chip_tests --gtest_brief=1
+    build-sanitize/tests/tq580_chip_tests --gtest_brief=1 \
+    --gtest_filter='-CalculatorPower.TenMinutesIdleStops'
 
 echo "== build with ThreadSanitizer"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \

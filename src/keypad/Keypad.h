@@ -21,7 +21,8 @@ struct KeyRow {
 
 struct Key {
     std::string_view caption;
-    KeyRow row; // unused for "on"
+    KeyRow row;                    // unused for "on"
+    std::string_view artworkGroup; // the key's group in the faceplate artwork
 };
 
 const std::array<Key, kKeyCount>& Keypad();

@@ -1,8 +1,10 @@
 // The faceplate renderer and the compiled-in artwork: the files the renderer reads and
 // writes in the per-user "temp" folder, the sizes it renders at, the pressed look of a key
 // staying inside that key, and the artwork naming and placing all 32 keys.
+#include "frontend/layout/Layout.h"
 #include "frontend/renderer/ArtworkResources.h"
 #include "frontend/renderer/FaceRenderer.h"
+#include "keypad/Keypad.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,25 +20,6 @@
 using namespace tq580;
 
 namespace {
-
-// Hit rectangles of the 32 keys at zoom 1, by key index.
-constexpr std::array<std::array<int, 4>, 32> kKeyRects{{
-    {99, 299, 60, 28},  {173, 299, 60, 28}, {243, 299, 60, 28}, {25, 342, 60, 28},
-    {99, 342, 60, 28},  {173, 342, 60, 28}, {243, 342, 60, 28}, {243, 591, 129, 39},
-    {25, 386, 60, 28},  {99, 386, 60, 28},  {173, 386, 60, 28}, {243, 386, 60, 28},
-    {313, 386, 60, 28}, {25, 432, 59, 39},  {99, 432, 59, 39},  {173, 432, 59, 39},
-    {243, 432, 59, 39}, {313, 432, 59, 39}, {25, 485, 59, 39},  {99, 485, 59, 39},
-    {173, 485, 59, 39}, {243, 485, 59, 39}, {313, 485, 59, 39}, {25, 539, 59, 39},
-    {99, 539, 59, 39},  {173, 539, 59, 39}, {243, 539, 59, 39}, {313, 539, 59, 39},
-    {25, 591, 59, 39},  {99, 591, 59, 39},  {173, 591, 59, 39}, {313, 342, 60, 28},
-}};
-
-constexpr std::array<const char*, 32> kKeyGroups{
-    "_btn_left", "_btn_right", "_btn_del",     "_btn_madd", "_btn_msub",   "_btn_mr",   "_btn_mc",
-    "_btn_equ",  "_btn_lpar",  "_btn_rpar",    "_btn_sqrt", "_btn_square", "_btn_divr", "_btn_7",
-    "_btn_8",    "_btn_9",     "_btn_percent", "_btn_cec",  "_btn_4",      "_btn_5",    "_btn_6",
-    "_btn_mul",  "_btn_div",   "_btn_1",       "_btn_2",    "_btn_3",      "_btn_add",  "_btn_sub",
-    "_btn_0",    "_btn_dot",   "_btn_neg",     "_btn_on"};
 
 constexpr std::array<int, 4> kFaceResources{kFacePinkResource, kFaceBlueResource,
                                             kFaceGreenResource, kFaceGrayResource};
@@ -102,11 +85,11 @@ QRect DifferingArea(const QImage& a, const QImage& b, int* count) {
 
 // A key rectangle at zoom z, widened to whole pixels.
 QRect ScaledKeyRect(int key, double zoom) {
-    const auto& r = kKeyRects[static_cast<std::size_t>(key)];
-    const int left = static_cast<int>(std::floor(r[0] * zoom));
-    const int top = static_cast<int>(std::floor(r[1] * zoom));
-    const int right = static_cast<int>(std::ceil((r[0] + r[2]) * zoom));
-    const int bottom = static_cast<int>(std::ceil((r[1] + r[3]) * zoom));
+    const QRect r = ButtonRect(key);
+    const int left = static_cast<int>(std::floor(r.x() * zoom));
+    const int top = static_cast<int>(std::floor(r.y() * zoom));
+    const int right = static_cast<int>(std::ceil((r.x() + r.width()) * zoom));
+    const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * zoom));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -224,15 +207,17 @@ void RendererTest::facesNameAndPlaceEveryKey() {
         QVERIFY(bytes.contains("height=\"189mm\""));
         QSvgRenderer svg(bytes);
         QCOMPARE(svg.viewBoxF(), QRectF(0, 0, 399, 670));
-        for (std::size_t k = 0; k < kKeyGroups.size(); ++k) {
-            const QString group = QString::fromLatin1(kKeyGroups[k]);
+        for (int k = 0; k < kKeyCount; ++k) {
+            const std::string_view name = Keypad()[static_cast<std::size_t>(k)].artworkGroup;
+            const QString group =
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
             QVERIFY2(svg.elementExists(group), qPrintable(group));
             // The key is drawn under its hit rectangle and nearly fills it.
-            const auto& r = kKeyRects[k];
-            const QRectF hit(r[0], r[1], r[2], r[3]);
+            const QRectF hit(ButtonRect(k));
             const QRectF drawn = svg.boundsOnElement(group);
             QVERIFY2(hit.contains(drawn), qPrintable(group));
-            QVERIFY2(drawn.width() >= r[2] - 1 && drawn.height() >= r[3] - 1, qPrintable(group));
+            QVERIFY2(drawn.width() >= hit.width() - 1 && drawn.height() >= hit.height() - 1,
+                     qPrintable(group));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "frontend/renderer/FaceRenderer.h"
 
 #include "frontend/renderer/BmpFile.h"
+#include "keypad/Keypad.h"
 
 #include <QColor>
 #include <QFile>
@@ -20,14 +21,6 @@ namespace {
 constexpr const char* kSourceFace = "temp/src.svg";
 constexpr const char* kWorkFace = "temp/work.svg";
 constexpr const char* kFaceOutput = "temp/svg-btn.bmp";
-
-// Key groups of the faceplate artwork, by key index.
-constexpr std::array<const char*, 32> kKeyGroups{
-    "_btn_left", "_btn_right", "_btn_del",     "_btn_madd", "_btn_msub",   "_btn_mr",   "_btn_mc",
-    "_btn_equ",  "_btn_lpar",  "_btn_rpar",    "_btn_sqrt", "_btn_square", "_btn_divr", "_btn_7",
-    "_btn_8",    "_btn_9",     "_btn_percent", "_btn_cec",  "_btn_4",      "_btn_5",    "_btn_6",
-    "_btn_mul",  "_btn_div",   "_btn_1",       "_btn_2",    "_btn_3",      "_btn_add",  "_btn_sub",
-    "_btn_0",    "_btn_dot",   "_btn_neg",     "_btn_on"};
 
 struct IconFiles {
     const char* artwork;
@@ -167,7 +160,8 @@ void DrawPressed(QImage& image, QSvgRenderer& artwork, const QString& group, con
 }
 
 bool SavePressed(FaceState& state, int key) {
-    const QString group = QString::fromLatin1(kKeyGroups[static_cast<std::size_t>(key)]);
+    const std::string_view name = Keypad()[static_cast<std::size_t>(key)].artworkGroup;
+    const QString group = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     const QRectF bounds = KeyBounds(state.unpressed, *state.artwork, group);
     const QRect area = bounds.toAlignedRect().intersected(state.unpressed.rect());
     if (area.isEmpty()) {
@@ -208,7 +202,7 @@ void SvgBtnSet(int key, int width, int height) {
         Discard(kFaceOutput);
         return;
     }
-    const bool isKey = key >= 0 && key < static_cast<int>(kKeyGroups.size());
+    const bool isKey = key >= 0 && key < kKeyCount;
     const bool saved = isKey ? SavePressed(state, key)
                              : WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
     if (!saved) {
