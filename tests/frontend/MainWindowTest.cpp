@@ -1,6 +1,7 @@
 // The program's start and the main window: one instance, the application name, the start-up
 // with and without a firmware image, zoom through the wheel, and a close that stops the engine
 // and leaves the per-user "temp" folder empty of the program's files.
+#include "config/ConfigFile.h"
 #include "engine/CEmuEngine.h"
 #include "engine/FirmwareImage.h"
 #include "engine/Scramble.h"
@@ -90,6 +91,14 @@ void MainWindowTest::init() {
     g_shown.clear();
     m_start = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_start->path());
+    // The window needs a valid configuration to stay open, and each test starts from the
+    // defaults rather than the state the previous one saved.
+    const auto config = EncodeConfigFile(LoginConfig{"demo", "demo", false});
+    QFile configFile(QDir(m_start->path()).filePath(QLatin1String(kConfigFileName)));
+    QVERIFY(config && configFile.open(QIODevice::WriteOnly));
+    configFile.write(reinterpret_cast<const char*>(config->data()),
+                     static_cast<qint64>(config->size()));
+    QFile::remove(QDir(m_profile.path()).filePath(QStringLiteral("TQ580/state.ini")));
 }
 
 void MainWindowTest::cleanup() {

@@ -56,7 +56,7 @@ bool CTQ580_EmuDlg::OnInitDialog() {
     if (!icon.isNull()) {
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
-    // The menus are built with the commands (Commands.cpp) when the context menu opens.
+    BuildMenus();
     StartRenderer();
     // The faceplate's first rendering fixes the base size; should it have failed, the window
     // keeps the size the artwork is drawn for.

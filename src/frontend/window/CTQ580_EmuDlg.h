@@ -10,6 +10,8 @@
 
 #include "frontend/keys/KeyPress.h"
 #include "frontend/keys/KeyboardFilter.h"
+#include "frontend/login/ReadConfig.h"
+#include "frontend/menu/ContextMenu.h"
 
 #include <QImage>
 #include <QTimer>
@@ -72,11 +74,32 @@ public:
     CxSkinButton* Button(int key) { return m_buttons.at(static_cast<std::size_t>(key)); }
 
     // ---- Commands (menus, clipboard, files) ---------------------------------------------------
+    void BuildMenus();
+    // Runs the handler of a menu command; 0 (a cancelled menu) and unknown ids do nothing.
     void OnCommand(int commandId);
+    // Opens the context menu at `globalPos` and posts the chosen command to the window.
     void ShowContextMenu(const QPoint& globalPos);
+    void OnChangeColor();
+    void OnColorPink();
+    void OnColorBlue();
+    void OnColorGreen();
+    void OnColorGray();
+    void OnCopyWithFrame();
     void OnCopyDisplay() override;
-    void OnResetCommand() override;
     void OnSaveDisplay() override;
+    void OnCalculatorManual();
+    void OnEmulatorManual();
+    void OnReset();
+    void OnResetCommand() override;
+    void OnAbout();
+    void OnExit();
+    // The display as it is now, with the black frame when "Copy with Frame" is on; empty when
+    // the display delivered no pixels.
+    QImage DisplayImage();
+    ContextMenu* Menu() { return m_menuPopup.get(); }
+    int Color() const { return m_nColor; }
+    bool CopyFrame() const { return m_bCopyFrame; }
+    const QString& SaveFolder() const { return m_strSaveFolder; }
     // WM_EMU_LOGIN: the login asked for by the configuration file.
     void OnLogin();
 
@@ -104,12 +127,14 @@ private:
     void OnKeyUpMessage();
     void PaintKeypad(const QImage* image);
     QRect KeypadBand() const;
+    void OnColor(int color);
     void RestoreWindowState();
     void SaveWindowState();
     bool ReadConfiguration();
     void OnClose();
 
     // Members in construction order; the engine comes last.
+    ConfiguredLogin m_configuredLogin; // the user name and password of the configuration file
     int m_nZoomIndex;
     bool m_bLoginRequired = false;
     bool m_bCopyFrame = true;
@@ -133,6 +158,7 @@ private:
     KeyPressProtocol m_keys;
     std::array<CxSkinButton*, 32> m_buttons{};
     KeyboardFilter m_keyboard;
+    std::unique_ptr<ContextMenu> m_menuPopup;
     QTimer m_displayTimer;
     QTimer m_keyUpTimer;
     bool m_bClosed = false;

@@ -1,0 +1,80 @@
+// The main window's only menu: the context menu that opens where the user right-clicks, with the
+// colour submenu as its first item. There is no menu bar on screen.
+//
+// The marks are the window's to set: the radio mark of the colour group follows the faceplate's
+// colour and the check mark of "Copy with Frame" follows the frame option, both set through the
+// operations below and never by the menu itself. A click on a checkable item changes nothing
+// until its command has run.
+#pragma once
+
+#include <QPoint>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QWidget;
+
+namespace tq580 {
+
+// Command ids of the menu items.
+inline constexpr int ID_CHANGE_COLOR = 32773;
+inline constexpr int ID_COLOR_PINK = 32774;
+inline constexpr int ID_COLOR_BLUE = 32775;
+inline constexpr int ID_COLOR_GREEN = 32776;
+inline constexpr int ID_COLOR_GRAY = 32777;
+inline constexpr int ID_COPY_WITH_FRAME = 32778;
+inline constexpr int ID_COPY_DISPLAY = 32779;
+inline constexpr int ID_SAVE_DISPLAY = 32780;
+inline constexpr int ID_CALCULATOR_MANUAL = 32781;
+inline constexpr int ID_EMULATOR_MANUAL = 32782;
+inline constexpr int ID_RESET = 32783;
+inline constexpr int ID_ABOUT = 32784;
+inline constexpr int ID_EXIT = 32785;
+
+// Positions in the context menu and in the colour submenu.
+inline constexpr int kColorSubmenuPosition = 0;
+inline constexpr int kCopyWithFramePosition = 1;
+inline constexpr int kContextMenuItems = 11;
+inline constexpr int kColorMenuItems = 6;
+
+class ContextMenu {
+public:
+    // Builds both menus with the radio mark on gray and the check mark on "Copy with Frame".
+    explicit ContextMenu(QWidget* owner);
+    ~ContextMenu();
+    ContextMenu(const ContextMenu&) = delete;
+    ContextMenu& operator=(const ContextMenu&) = delete;
+
+    // Opens the menu at `globalPos` (its top-left corner there) and returns the chosen command
+    // id, 0 when the menu was cancelled. The marks are as they were before it opened.
+    int Exec(const QPoint& globalPos);
+
+    // The radio mark on the colour item with this command id (ID_COLOR_PINK..ID_COLOR_GRAY).
+    void CheckColor(int commandId);
+    // The command id the radio mark sits on, 0 when none.
+    int CheckedColor() const;
+
+    // The check mark of item 1 ("Copy with Frame"), by position.
+    void CheckCopyFrame();
+    void UncheckCopyFrame();
+    void ToggleCopyFrame();
+    bool IsCopyFrameChecked() const;
+
+    QMenu* Popup() const { return m_popup.get(); }
+    QMenu* ColorMenu() const { return m_colorMenu; }
+    // The item at `position` of the context menu, or of the colour submenu.
+    QAction* ItemAt(int position) const;
+    QAction* ColorItemAt(int position) const;
+    // The command id an item stands for, 0 for a separator or the submenu.
+    static int CommandOf(const QAction* item);
+
+private:
+    void SetCopyFrameMark(bool checked);
+
+    std::unique_ptr<QMenu> m_popup;
+    QMenu* m_colorMenu = nullptr; // owned by m_popup
+    QActionGroup* m_colorGroup = nullptr;
+};
+
+} // namespace tq580

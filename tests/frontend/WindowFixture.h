@@ -1,0 +1,91 @@
+// What the main window's tests share: private folders instead of the user's, a start folder
+// with its files, and a stand-in user who answers the menus and dialogs the window opens.
+#pragma once
+
+#include "config/ConfigFile.h"
+#include "engine/Scramble.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace tq580::testing {
+
+// The per-user data, runtime and cache folders of the process live in temporaries, so no test
+// touches the real profile or the real clipboard folder.
+class PrivateProfile {
+public:
+    bool Install() {
+        if (!m_data.isValid() || !m_runtime.isValid() || !m_cache.isValid()) {
+            return false;
+        }
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+        return true;
+    }
+    QString StateFile() const {
+        return QDir(m_data.path()).filePath(QStringLiteral("TQ580/state.ini"));
+    }
+
+private:
+    QTemporaryDir m_data;
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_cache;
+};
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline bool WriteConfig(const QString& dir, const LoginConfig& config) {
+    const auto bytes = EncodeConfigFile(config);
+    return bytes && WriteBytes(QDir(dir).filePath(QLatin1String(kConfigFileName)),
+                               QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                          static_cast<qsizetype>(bytes->size())));
+}
+
+// An image of NOPs, scrambled as image files are: the engine runs it without showing anything.
+inline bool WriteNopImage(const QString& path) {
+    std::vector<std::uint8_t> bytes(256, 0);
+    Scramble(bytes);
+    return WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qsizetype>(bytes.size())));
+}
+
+// Answers every menu or modal dialog of type W that shows while the code under test waits in
+// its own event loop. Each showing is answered once; the answer must close it.
+template <typename W>
+class User : public QObject {
+public:
+    explicit User(std::function<void(W*)> answer) : m_answer(std::move(answer)) {
+        connect(&m_poll, &QTimer::timeout, this, &User::Poll);
+        m_poll.start(1);
+    }
+    int Showings() const { return m_showings; }
+
+private:
+    void Poll() {
+        W* widget = qobject_cast<W*>(QApplication::activePopupWidget());
+        if (widget == nullptr) {
+            widget = qobject_cast<W*>(QApplication::activeModalWidget());
+        }
+        if (widget == nullptr || !widget->isVisible()) {
+            return;
+        }
+        ++m_showings;
+        m_answer(widget);
+    }
+
+    std::function<void(W*)> m_answer;
+    QTimer m_poll;
+    int m_showings = 0;
+};
+
+} // namespace tq580::testing
