@@ -5,6 +5,7 @@
 
 #include "display/DisplayText.h"
 #include "display/LcdSegmentTable.h"
+#include "tool/ToolTestSupport.h"
 
 #include <array>
 #include <cstdint>
@@ -17,50 +18,13 @@ namespace tq580::test {
 
 inline constexpr std::uint64_t kKeyHoldPasses = 210000;
 inline constexpr std::uint64_t kPassesPerKey = 2 * kKeyHoldPasses; // hold plus gap
-inline constexpr int kLcdconRegister = 50;
+inline constexpr std::size_t kLcdconRegister = 50;
 inline constexpr int kDisplayOnBits = 0x21;
 
 struct CalculatorRun {
     std::string dump;
     DisplayContents display;
 };
-
-// The value of an integer field of a state dump.
-inline long long CalcDumpField(const std::string& dump, const std::string& key) {
-    const std::size_t at = dump.find("\"" + key + "\": ");
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no field " << key;
-        return -1;
-    }
-    return std::stoll(dump.substr(at + key.size() + 4));
-}
-
-// The text of a string field of a state dump ("end").
-inline std::string CalcDumpText(const std::string& dump, const std::string& key) {
-    const std::size_t at = dump.find("\"" + key + "\": \"");
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no field " << key;
-        return {};
-    }
-    const std::size_t from = at + key.size() + 5;
-    return dump.substr(from, dump.find('"', from) - from);
-}
-
-// Register cell `index` of the dump's "regs" array.
-inline long long CalcDumpRegister(const std::string& dump, int index) {
-    const std::size_t at = dump.find("\"regs\": [");
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no regs";
-        return -1;
-    }
-    std::istringstream items(dump.substr(at + 9));
-    long long value = -1;
-    char separator = 0;
-    for (int i = 0; i <= index; ++i) {
-        items >> value >> separator;
-    }
-    return value;
-}
 
 // The display as the LCD RAM of the dump holds it (bank 0), whatever LCDCON says.
 inline DisplayContents DecodeDumpDisplay(const std::string& dump) {

@@ -131,7 +131,7 @@ TEST(CalculatorDotMatrix, StartsWithZeroAndTheCursor) {
     }
     expected += "##### ..... ..... ..... ..... ..... ..... ..... ..... ..... ..... .....\n";
     EXPECT_EQ(DotRows(run.display), expected);
-    EXPECT_EQ(CalcDumpRegister(run.dump, kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
+    EXPECT_EQ(DumpElement(run.dump, "regs", kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
 }
 
 // A line longer than the 12 cells scrolls with the cursor: while typing at its end, larr says
@@ -164,8 +164,8 @@ TEST(CalculatorEditing, InsertsAndDeletesAtTheCursor) {
 TEST(CalculatorPower, IdleCalculatorHalts) {
     const CalculatorRun run = RunKeys("1 + 2 =", 20000000);
     EXPECT_EQ(DigitLine(run.display), "3");
-    EXPECT_EQ(CalcDumpField(run.dump, "runState"), 4);
-    EXPECT_LT(CalcDumpField(run.dump, "totalCycles"), CalcDumpField(run.dump, "passes") / 20);
+    EXPECT_EQ(DumpField(run.dump, "runState"), 4);
+    EXPECT_LT(DumpField(run.dump, "totalCycles"), DumpField(run.dump, "passes") / 20);
 }
 
 // Ten minutes without a key (600 s of 4194304 passes) switch the display off and stop the
@@ -173,16 +173,16 @@ TEST(CalculatorPower, IdleCalculatorHalts) {
 TEST(CalculatorPower, TenMinutesIdleStops) {
     constexpr long long kTenMinutes = 600LL * 4194304;
     const CalculatorRun off = RunCalculatorTool("--max-passes 2600000000");
-    EXPECT_EQ(CalcDumpText(off.dump, "end"), "stopped");
-    EXPECT_EQ(CalcDumpField(off.dump, "runState"), 3);
-    EXPECT_NEAR(static_cast<double>(CalcDumpField(off.dump, "passes")), kTenMinutes,
+    EXPECT_EQ(DumpText(off.dump, "end"), "stopped");
+    EXPECT_EQ(DumpField(off.dump, "runState"), 3);
+    EXPECT_NEAR(static_cast<double>(DumpField(off.dump, "passes")), kTenMinutes,
                 kTenMinutes * 0.01);
-    EXPECT_EQ(CalcDumpRegister(off.dump, kLcdconRegister) & kDisplayOnBits, 0);
+    EXPECT_EQ(DumpElement(off.dump, "regs", kLcdconRegister) & kDisplayOnBits, 0);
 
     // "on" restarts it: display on, "0", waiting in halt mode again.
     const CalculatorRun on = RunCalculatorTool("--key 31@2560000000 --max-passes 2561000000");
-    EXPECT_EQ(CalcDumpField(on.dump, "runState"), 4);
-    EXPECT_EQ(CalcDumpRegister(on.dump, kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
+    EXPECT_EQ(DumpField(on.dump, "runState"), 4);
+    EXPECT_EQ(DumpElement(on.dump, "regs", kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
     EXPECT_EQ(DigitLine(on.display), "0");
 }
 

@@ -29,24 +29,6 @@ using namespace tq580::testing;
 
 namespace {
 
-std::vector<ShownMessage> g_shown;
-
-int RecordMessage(const ShownMessage& message) {
-    g_shown.push_back(message);
-    return kIdOk;
-}
-
-void Wheel(QWidget& window, int delta) {
-    QWheelEvent event(QPointF(200, 400), window.mapToGlobal(QPointF(200, 400)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&window, &event);
-}
-
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 QImage ClipboardPng() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data == nullptr ? QImage() : QImage::fromData(data->data(QStringLiteral("image/png")));

@@ -1,6 +1,7 @@
 // The login dialog and the three-attempt login, driven as a user would: the test types into the
 // open dialog and presses its buttons, and answers the message boxes through the hook.
 
+#include "WindowFixture.h"
 #include "frontend/login/CPwdInput.h"
 #include "tq580/BuiltinLogin.h"
 #include "ui/MessageBox.h"
@@ -14,17 +15,12 @@
 #include <vector>
 
 using namespace tq580;
+using tq580::testing::g_shown;
+using tq580::testing::RecordMessage;
 
 namespace {
 
 const QString kAppName = QStringLiteral("TQ580_Emu");
-
-std::vector<ShownMessage> g_shown;
-
-int RecordMessage(const ShownMessage& message) {
-    g_shown.push_back(message);
-    return kIdOk;
-}
 
 QStringList ShownTexts() {
     QStringList texts;

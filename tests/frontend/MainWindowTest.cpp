@@ -1,6 +1,7 @@
 // The program's start and the main window: one instance, the application name, the start-up
 // with and without a firmware image, zoom through the wheel, and a close that stops the engine
 // and leaves the per-user "temp" folder empty of the program's files.
+#include "WindowFixture.h"
 #include "config/ConfigFile.h"
 #include "engine/CEmuEngine.h"
 #include "engine/FirmwareImage.h"
@@ -21,15 +22,9 @@
 #include <vector>
 
 using namespace tq580;
+using namespace tq580::testing;
 
 namespace {
-
-std::vector<ShownMessage> g_shown;
-
-int RecordMessage(const ShownMessage& message) {
-    g_shown.push_back(message);
-    return kIdOk;
-}
 
 QStringList ProgramFilesLeft() {
     QStringList left;
@@ -39,21 +34,6 @@ QStringList ProgramFilesLeft() {
         }
     }
     return left;
-}
-
-void Wheel(QWidget& window, int delta) {
-    QWheelEvent event(QPointF(200, 400), window.mapToGlobal(QPointF(200, 400)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&window, &event);
-}
-
-// An image of NOPs, scrambled as image files are.
-void WriteNopImage(const QString& path) {
-    std::vector<std::uint8_t> bytes(256, 0);
-    Scramble(bytes);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
 } // namespace
@@ -180,7 +160,7 @@ void MainWindowTest::TheWheelZoomsTheWholePanel() {
 }
 
 void MainWindowTest::AClickPressesTheKeyAndOnRestartsTheEngine() {
-    WriteNopImage(QDir(m_start->path()).filePath(QLatin1String(kImageFileName)));
+    QVERIFY(WriteNopImage(QDir(m_start->path()).filePath(QLatin1String(kImageFileName))));
     CTQ580_EmuDlg window;
     window.OnInitDialog();
     CEmuEngine* engine = window.Engine();

@@ -4,12 +4,14 @@
 
 #include "config/ConfigFile.h"
 #include "engine/Scramble.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -38,6 +40,27 @@ private:
     QTemporaryDir m_runtime;
     QTemporaryDir m_cache;
 };
+
+// The message boxes shown while SetMessageHook(RecordMessage) is installed, each answered OK.
+inline std::vector<ShownMessage> g_shown;
+
+inline int RecordMessage(const ShownMessage& message) {
+    g_shown.push_back(message);
+    return kIdOk;
+}
+
+// One turn of the mouse wheel over the faceplate: delta 120 zooms in, -120 out.
+inline void Wheel(QWidget& window, int delta) {
+    QWheelEvent event(QPointF(200, 400), window.mapToGlobal(QPointF(200, 400)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+// Lets posted events (commands, the login request, closing) run.
+inline void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
