@@ -51,10 +51,9 @@ void BM_ExecuteFamily3(benchmark::State& state) {
 BENCHMARK(BM_ExecuteFamily3);
 
 // One iteration is one pass of the worker loop (release, keys, slice), unpaced, with the
-// peripherals serviced every 126 passes as the deterministic runner does.
+// peripherals on the chip's own schedule.
 void BM_WorkerPass(benchmark::State& state) {
     auto engine = tq580::bench::EngineRunning(kMixedLoop);
-    engine->Cpu().peripheralTick.UseCallCount(126);
     engine->BeginManualRun();
     for (auto _ : state) {
         if (engine->RunPass() == 0) {

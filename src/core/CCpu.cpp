@@ -73,7 +73,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     cyclePhase = 1;
 
     keyStatus.SetUp(&sfr, family, modelName, keep, line3Option, line7Option);
-    peripheralTick.Mark();
+    serviceSchedule.Restart();
     timer0.Init(&clock, &sfr);
     timer1.Init(&clock, &sfr);
     timer2.Init(&clock, &sfr);

@@ -7,8 +7,8 @@
 #include "core/ChipModels.h"
 #include "core/Executor.h"
 #include "core/InstructionSet.h"
-#include "core/PeripheralTick.h"
 #include "core/RegisterMap.h"
+#include "core/ServiceSchedule.h"
 #include "peripherals/CFlashMem.h"
 #include "peripherals/CKeyStatus.h"
 #include "peripherals/CLCDRam.h"
@@ -97,8 +97,23 @@ public:
     void FollowClockSelect();
     int GetRunState() const { return runState.load(std::memory_order_relaxed); }
     void SetRunState(int state) { runState.store(state, std::memory_order_relaxed); }
-    // True when the family-3 peripherals are due for their service.
-    bool PeripheralTickDue() { return peripheralTick.Due(); }
+    // True when the family-3 peripherals are due for their service: once per 30 µs of the
+    // chip's own time, counted in passes (ServiceSchedule).
+    bool PeripheralTickDue() { return serviceSchedule.Due(); }
+
+    // ---- Idle passes of the halted core ---------------------------------------------------
+    // In the halt state a pass only ticks the clock, and every 126.72 passes the service ticks
+    // timer 1 and looks for a reason to wake. Until something can change, passes can be
+    // taken arithmetically instead of one by one, with the same end state.
+    // True when the next pass is such an idle pass: family 3 halted, no key down, no release
+    // posted, the clock settled.
+    bool CanSkipIdlePasses() const;
+    // The idle passes before the pass in which the halt can end (a waking key line, or a
+    // timer-1 overflow with its halt wake-up enabled); ServiceSchedule::kNever when nothing
+    // ahead can end it. Only meaningful while CanSkipIdlePasses().
+    std::uint64_t IdlePassesAhead();
+    // Takes `passes` idle passes at once (at most IdlePassesAhead()).
+    void SkipIdlePasses(std::uint64_t passes);
 
     // Executes one instruction of the family-3 core (models 0, 1, 2 and 4). Returns 0, or 1 for
     // an illegal instruction word, which changes nothing.
@@ -196,7 +211,7 @@ public:
     CSystemClock clock;
     CFlashMem flash; // family 1's external flash; model selection leaves it as it is
     int dataBreakHit = 0;
-    PeripheralTick peripheralTick;
+    ServiceSchedule serviceSchedule;
 
 private:
     // How a data address behaves; built from the register map at model selection.

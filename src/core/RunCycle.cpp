@@ -9,7 +9,7 @@ int CCpu::RunOnce() {
         return kNothingCompleted;
     }
     if (family == kFamily1) {
-        return RunOnceFamily1(); // its timers count with the passes, not on wall-clock time
+        return RunOnceFamily1(); // its timers count on every pass, with no service
     }
     if (PeripheralTickDue()) {
         ServicePeripherals();

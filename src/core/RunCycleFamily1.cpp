@@ -1,5 +1,5 @@
-// One pass of the second family's clocking. Unlike family 3, whose timers are serviced on
-// wall-clock time, its timers count once per pass while they run, and its halt state is left
+// One pass of the second family's clocking. Unlike family 3, whose timers are serviced once per
+// 30 µs of chip time, its timers count once per pass while they run, and its halt state is left
 // in the pass itself: on a waking key line, or on a timer-1 overflow that may also enter the
 // timer interrupt at once.
 

@@ -6,6 +6,7 @@
 #include "core/CCpu.h"
 #include "peripherals/CRomBPM.h"
 #include "platform/AutoResetEvent.h"
+#include "platform/Notifier.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <thread>
 
 namespace tq580 {
+
+class Pacer;
 
 class CEmuEngine {
 public:
@@ -56,7 +59,9 @@ public:
     void ResetChip(int keepKeys);
 
     // ---- The worker ---------------------------------------------------------------------------
-    // Starts the worker thread (when none is meant to run) and returns 1.
+    // Starts the worker thread (when none is meant to run) and returns 1. A worker that was
+    // asked to stop is joined first, so that it has taken the stop's wake signal before the
+    // new worker's event starts out clear.
     int StartEngine();
     // Asks the worker to end and releases a stop-state wait; does not wait for it.
     void StopEngine();
@@ -65,24 +70,51 @@ public:
 
     // Passes of the worker loop between two pacing waits (the wait comes on the next pass).
     static constexpr std::uint32_t kPassesPerPacingWait = 66000;
-    // Paced (the default): the worker waits for the next 64 Hz tick every 66001 passes.
-    // Unpaced: it runs as fast as the host allows.
-    void SetPaced(bool paced) { pacedRun = paced; }
+    static constexpr std::uint64_t kPassesPerTick = kPassesPerPacingWait + 1;
+    // Speed factors: the chip's time runs this many times faster than real time. kUnlimited
+    // runs it as fast as the host allows.
+    static constexpr int kUnlimited = 0;
+    // Applies from the next StartEngine. Paced runs (the default, speed 1) wait every 66001
+    // passes for a deadline that moves by 15.625 ms / speed.
+    void SetSpeed(int factor) { speed = factor < 0 ? kUnlimited : factor; }
+    int Speed() const { return speed; }
+    void SetPaced(bool paced) { SetSpeed(paced ? 1 : kUnlimited); }
 
     // One slice: an instruction (or an idle tick), or the stop-state wait. 1: go on, 0: end the
     // worker (stopped, invalid instruction, or a model without an executor).
     int RunSlice();
-    // One pass of the worker loop without the pacing wait: the pending release, the pressed
+    // One pass of the worker loop without the pacing wait: the pending releases, the pressed
     // keys, then RunSlice. For driving the chip on the calling thread (tests, the headless
     // runner) between BeginManualRun and StopEngine, while no worker runs.
     int RunPass();
-    void BeginManualRun() { running = 1; }
+
+    // Results of RunPassNoWait.
+    static constexpr int kPassEnded = 0;
+    static constexpr int kPassDone = 1;
+    static constexpr int kPassBlocked = 2;
+    // RunPass that never blocks: where the worker would wait in the stop state for a wake
+    // signal that nobody has given, it returns kPassBlocked with the pass begun (its releases
+    // and keys taken). The next call goes on with that same pass: the stop-state wait, then the
+    // wake-up test.
+    int RunPassNoWait();
+    // Takes up to `limit` idle passes of a halted chip at once, stopping before the pass in
+    // which the halt can end; the chip ends as if it had run them one by one. Returns the
+    // passes taken (0 when the next pass is not idle).
+    std::uint64_t SkipIdlePasses(std::uint64_t limit);
+    // Starts a run driven by RunPass or RunPassNoWait, as StartEngine starts the worker: no
+    // wake signal pending, no pass begun.
+    void BeginManualRun();
+    // Passes run (or skipped) since the engine was built.
+    std::uint64_t Passes() const { return passCount.load(std::memory_order_relaxed); }
 
     // ---- Keys (user-interface thread) -------------------------------------------------------
     void PressKey(int regA, int bitA, int regB, int bitB, int hold);
     void ReleaseKey(int regA, int bitA, int regB, int bitB);
     // Releases the worker's stop-state wait; a signal given while it runs stays pending.
-    void WakeCore() { wakeEvent.Signal(); }
+    void WakeCore() {
+        wakeEvent.Signal();
+        attention.Notify();
+    }
     // Whether a wake signal waits to be taken by the stop-state wait.
     bool WakePending() { return wakeEvent.IsSignalled(); }
     int GetRunState() const { return cpu.GetRunState(); }
@@ -109,6 +141,12 @@ public:
 
 private:
     static int WorkerMain(CEmuEngine* engine);
+    void RunPaced();
+    int Slice(bool mayBlock);
+    void IdleWhileHalted(Pacer* pacer);
+    void TakeIdlePasses(std::uint64_t passes);
+    void CountPass() { passCount.store(passCount.load(std::memory_order_relaxed) + 1,
+                                       std::memory_order_relaxed); }
     void ReadLcdType0(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
     void BlankRk7040(int bank, int columns, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
 
@@ -125,9 +163,14 @@ private:
     int requestedLcdBanks = 0;
     std::atomic<int> running{0};
     AutoResetEvent wakeEvent;
+    // Rung by everything that gives a halted chip something to do (keys, wake, stop), so that
+    // the worker's sleep over idle passes ends at once.
+    Notifier attention;
     std::atomic<bool> workerAlive{false};
     std::uint32_t sliceCounter = 0; // passes since the last pacing wait; kept across restarts
-    bool pacedRun = true;
+    std::atomic<std::uint64_t> passCount{0}; // written by the running side, read by any
+    int speed = 1;
+    bool passBegun = false; // RunPassNoWait returned kPassBlocked in the middle of a pass
 };
 
 } // namespace tq580

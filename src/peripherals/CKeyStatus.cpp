@@ -2,7 +2,7 @@
 // per-pass steps that drive them onto the pins and release them.
 //
 // Every access to the key list, the hold mode and the pending release happens under `lock`.
-// keyCount and releasePending mirror the list's size and the flag as atomics, written under the
+// keyCount and releaseCount mirror the sizes of the key list and the release queue as atomics, written under the
 // lock and read without it, so that the worker's usual pass (no key down, no release posted) is
 // two atomic loads: no lock, no allocation. A stale read only moves the work to the next pass.
 
@@ -39,6 +39,7 @@ constexpr std::size_t kTypicalKeys = 8;
 CKeyStatus::CKeyStatus() {
     keys.reserve(kTypicalKeys);
     applied.reserve(kTypicalKeys);
+    releases.reserve(kTypicalKeys);
 }
 
 void CKeyStatus::SetUp(CSFRRam* registerFile, int newFamily, std::string_view newModelName,
@@ -52,7 +53,8 @@ void CKeyStatus::SetUp(CSFRRam* registerFile, int newFamily, std::string_view ne
     modelName = std::string(newModelName);
     line3Option = newLine3Option;
     line7Option = newLine7Option;
-    releasePending.store(0, std::memory_order_relaxed);
+    releases.clear();
+    releaseCount.store(0, std::memory_order_release);
     modelIndex = LookupModel(modelName).index;
     // Family 1 enables every pin whatever the model name says.
     enableRule = family == kFamily1 ? nullptr : EnableRuleFor(modelName);
@@ -74,23 +76,21 @@ void CKeyStatus::KeyDown(int regA, int bitA, int regB, int bitB, int hold) {
 
 void CKeyStatus::KeyUp(int regA, int bitA, int regB, int bitB) {
     std::lock_guard guard(lock);
-    releaseKey = {regA, bitA, regB, bitB};
-    releasePending.store(1, std::memory_order_release);
+    releases.push_back({regA, bitA, regB, bitB});
+    releaseCount.store(static_cast<int>(releases.size()), std::memory_order_release);
 }
 
 void CKeyStatus::TakeRelease() {
-    if (releasePending.load(std::memory_order_acquire) == 0) {
+    if (releaseCount.load(std::memory_order_acquire) == 0) {
         return;
     }
     std::lock_guard guard(lock);
-    // KeyUp also holds the lock, so no release can slip in between this store and the read.
-    releasePending.store(0, std::memory_order_relaxed);
-    ProcessReleaseLocked();
-}
-
-void CKeyStatus::ProcessRelease() {
-    std::lock_guard guard(lock);
-    ProcessReleaseLocked();
+    // KeyUp also holds the lock, so no release can slip in between the queue and its count.
+    for (const std::array<int, 4>& releaseKey : releases) {
+        ProcessReleaseLocked(releaseKey);
+    }
+    releases.clear(); // keeps its capacity: the worker never allocates here
+    releaseCount.store(0, std::memory_order_release);
 }
 
 void CKeyStatus::ApplyKeys() {
@@ -180,7 +180,7 @@ void CKeyStatus::ApplyKey(std::size_t i) {
     drivePinA(InByte(bitB) ? (r.ReadReg(b) >> bitB) & 1 : 0);
 }
 
-void CKeyStatus::ProcessReleaseLocked() {
+void CKeyStatus::ProcessReleaseLocked(const std::array<int, 4>& releaseKey) {
     const CPoint target{PackPin(releaseKey[0], releaseKey[1]),
                         PackPin(releaseKey[2], releaseKey[3])};
     const auto it = std::find(keys.begin(), keys.end(), target);

@@ -8,7 +8,7 @@
 //
 // The front panel presses and releases keys from the user-interface thread while the worker
 // applies them between instructions: the key list and the pending release are guarded by one
-// lock, and a pass with no key pressed and no release pending takes no lock at all.
+// lock, and a pass with no key pressed and no release posted takes no lock at all.
 #pragma once
 
 #include <array>
@@ -52,13 +52,11 @@ public:
     void KeyDown(int regA, int bitA, int regB, int bitB, int hold);
     void KeyUp(int regA, int bitA, int regB, int bitB);
 
-    // Worker, once per pass, in this order. TakeRelease processes a pending release (clearing
-    // the flag first) and ApplyKeys drives the pressed keys onto the ports; with no release
-    // posted and no key down, both return after one atomic load. ProcessRelease handles the
-    // stored release whatever the flag says.
+    // Worker, once per pass, in this order. TakeRelease processes the posted releases in the
+    // order they came, and ApplyKeys drives the pressed keys onto the ports; with no release
+    // posted and no key down, both return after one atomic load.
     void TakeRelease();
     void ApplyKeys();
-    void ProcessRelease();
 
     // Empties the key list (model selection and chip reset).
     void ClearKeys();
@@ -66,7 +64,12 @@ public:
     // Inspection (tests, state dumps): a copy of the list under the lock.
     std::vector<CPoint> Keys() const;
     std::vector<int> Applied() const;
-    bool ReleasePending() const { return releasePending.load(std::memory_order_acquire) != 0; }
+    bool ReleasePending() const { return releaseCount.load(std::memory_order_acquire) != 0; }
+    // No key down and no release posted: a pass leaves the pins as they are.
+    bool Idle() const {
+        return keyCount.load(std::memory_order_acquire) == 0 &&
+               releaseCount.load(std::memory_order_acquire) == 0;
+    }
     int HoldMode() const;
 
     // Pin levels: driven or floating high, a return line reading 1 or 0, driven low.
@@ -88,7 +91,7 @@ public:
 private:
     void ApplyKeysLocked();
     void ApplyKey(std::size_t i);
-    void ProcessReleaseLocked();
+    void ProcessReleaseLocked(const std::array<int, 4>& releaseKey);
     void ClearKeysLocked();
     double Family1PinLevel(int reg, int bit) const;
     void Family1ReleasePin(int reg, int bit);
@@ -105,8 +108,11 @@ private:
     int line3Option = 0;
     int line7Option = 0;
     PinEnableRule enableRule = nullptr; // nullptr: every pin is enabled
-    std::atomic<int> releasePending{0};
-    std::array<int, 4> releaseKey{}; // pin A register, pin A bit, pin B register, pin B bit
+    // Releases posted and not yet taken, oldest first: pin A register, pin A bit, pin B
+    // register, pin B bit. A queue, so that a second release before the next pass cannot
+    // replace the first and leave its key pressed.
+    std::vector<std::array<int, 4>> releases;
+    std::atomic<int> releaseCount{0}; // releases.size(), readable without the lock
 };
 
 // The enabling rule of a model name; nullptr for names whose pins are always enabled.

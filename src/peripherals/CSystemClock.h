@@ -29,6 +29,16 @@ public:
         }
     }
 
+    // A tick leaves the clock as it is: once its counters have settled, any number of passes
+    // can be taken at once.
+    bool IsSteady() const {
+        CSystemClock next = *this;
+        next.Tick();
+        return next == *this;
+    }
+
+    friend bool operator==(const CSystemClock&, const CSystemClock&) = default;
+
     int MainTick() const { return mainTick; }
     int SubTick() const { return subTick; }
 

@@ -53,6 +53,22 @@ public:
         }
     }
 
+    // Ticks until the next overflow is raised: the counter runs down to 0 and the tick after
+    // that overflows.
+    std::uint64_t TicksToOverflow() const { return std::uint64_t{counter} + 1; }
+
+    // `ticks` calls of Tick in a row, while the registers stay as they are.
+    void Advance(std::uint64_t ticks) {
+        if (ticks <= counter) {
+            counter -= static_cast<std::uint32_t>(ticks);
+            return;
+        }
+        const std::uint64_t afterFirst = ticks - TicksToOverflow();
+        const std::uint64_t cycle = std::uint64_t{Period()} + 1;
+        counter = static_cast<std::uint32_t>(cycle - 1 - afterFirst % cycle);
+        overflow = 1;
+    }
+
     bool TakeOverflow() {
         if (overflow == 1) {
             overflow = 0;

@@ -171,7 +171,7 @@ TEST(CalculatorPower, IdleCalculatorHalts) {
 // Ten minutes without a key (600 s of 4194304 passes) switch the display off and stop the
 // chip; nothing but "on", which restarts it, brings it back. Slow: two runs of 2.5e9 passes.
 TEST(CalculatorPower, TenMinutesIdleStops) {
-    constexpr long long kTenMinutes = 600LL * 4194304;
+    constexpr long long kTenMinutes = 600LL * 4224064; // passes of the paced chip
     const CalculatorRun off = RunCalculatorTool("--max-passes 2600000000");
     EXPECT_EQ(DumpText(off.dump, "end"), "stopped");
     EXPECT_EQ(DumpField(off.dump, "runState"), 3);

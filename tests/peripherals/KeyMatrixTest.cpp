@@ -417,14 +417,32 @@ TEST_F(KeyMatrixRK7030, ReleaseOfAKeyNotPressedDoesNothing) {
     EXPECT_FALSE(keys.ReleasePending());
 }
 
-TEST_F(KeyMatrixRK7030, SecondKeyUpBeforeTheWorkerOverwritesTheFirst) {
+// Releases queue: two keys released before the worker's next pass both come up, in order, so
+// that neither stays pressed.
+TEST_F(KeyMatrixRK7030, ReleasesBeforeOnePassAreAllTakenInOrder) {
+    ScanLine0(0xFF);
     keys.KeyDown(16, 2, 57, 0, 0);
     keys.KeyDown(16, 3, 57, 1, 0);
+    Pass();
+    ASSERT_EQ(keys.Keys().size(), 2u);
     keys.KeyUp(16, 2, 57, 0);
     keys.KeyUp(16, 3, 57, 1);
-    keys.TakeRelease();
-    EXPECT_EQ(keys.Keys(), (std::vector<CPoint>{{16 * 256 + 2, 57 * 256}}));
+    EXPECT_TRUE(keys.ReleasePending());
+    Pass();
+    EXPECT_TRUE(keys.Keys().empty());
     EXPECT_FALSE(keys.ReleasePending());
+    EXPECT_EQ(Bit(sfr, 16, 2), 1);
+    EXPECT_EQ(Bit(sfr, 16, 3), 1);
+
+    // Pressed, released, pressed again and released before one pass: the queue takes the two
+    // releases in turn, and the pass then finds no key down.
+    keys.KeyDown(16, 2, 57, 0, 0);
+    keys.KeyUp(16, 2, 57, 0);
+    keys.KeyDown(16, 2, 57, 0, 0);
+    keys.KeyUp(16, 2, 57, 0);
+    Pass();
+    EXPECT_TRUE(keys.Keys().empty());
+    EXPECT_EQ(Bit(sfr, 16, 2), 1);
 }
 
 TEST_F(KeyMatrixRK7030, PressAndReleaseBeforeOnePassAreNeverSeen) {

@@ -163,6 +163,37 @@ TEST(TimerTickTest, UnloadedTimerOverflowsOnItsFirstTickAndTakeOverflowConsumesT
     EXPECT_FALSE(cpu->timer2.TakeOverflow());
 }
 
+// A halted chip moves timer 1 by many ticks at once: the counter and the flag end as the same
+// ticks one by one leave them, across any number of reloads.
+TEST(TimerTickTest, AdvanceEqualsTheSameTicksOneByOne) {
+    const TimerPlace& t = kLayouts[2].timers[1];
+    for (int reload : {0, 3, 255}) {
+        for (int select : {0, 3}) {
+            for (std::uint64_t ticks : {0u, 1u, 4u, 5u, 6u, 17u, 1000u, 70000u}) {
+                SCOPED_TRACE(testing::Message() << "reload " << reload << " select " << select
+                                                << " ticks " << ticks);
+                auto stepped = MakeChip(kLayouts[2].model);
+                SetReload(*stepped, t, reload);
+                stepped->sfr.WriteReg(t.control, Control(t, select, false));
+                stepped->sfr.WriteReg(t.control, Control(t, select, true));
+                Tick(*stepped, 1); // from a counter in the middle of its period
+                stepped->timer1.overflow = 0;
+                auto jumped = MakeChip(kLayouts[2].model);
+                SetReload(*jumped, t, reload);
+                jumped->sfr.WriteReg(t.control, Control(t, select, true));
+                jumped->timer1.counter = stepped->timer1.counter;
+
+                for (std::uint64_t i = 0; i < ticks; ++i) {
+                    stepped->timer1.Tick();
+                }
+                jumped->timer1.Advance(ticks);
+                EXPECT_EQ(jumped->timer1.counter, stepped->timer1.counter);
+                EXPECT_EQ(jumped->timer1.overflow, stepped->timer1.overflow);
+            }
+        }
+    }
+}
+
 TEST(TimerTickTest, ModelSelectionResetsCounterAndOverflow) {
     auto cpu = MakeChip(kLayouts[0].model);
     SetReload(*cpu, kLayouts[0].timers[1], 9);

@@ -1,11 +1,13 @@
-// The deterministic schedule. A pass is RunPass: the pending release, the pressed keys, then
-// RunSlice. RunSlice would wait for the wake signal when the chip is stopped (run state 3) and
-// none is pending; nothing on this thread could ever give it, so instead the run jumps to the
-// next scheduled press (which gives it) or ends.
+// The deterministic schedule. A pass is the engine's RunPassNoWait: the pending releases, the
+// pressed keys, then one slice. Where the worker would wait for a wake signal (the chip stopped,
+// none pending), nothing on this thread could ever give it, so the run jumps to the next
+// scheduled press (which gives it) and goes on with the same pass, or ends. The idle passes of
+// a halted chip are taken at once, up to the next key event.
 
 #include "KeyEvents.h"
 #include "Runs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tq580::tool {
@@ -21,28 +23,30 @@ public:
     RunOutcome Run() {
         // Both survive every InitEngine: model selection leaves them alone.
         chip_.Cpu().haltPause = nullptr;
-        chip_.Cpu().peripheralTick.UseCallCount(options_.serviceEvery);
+        if (options_.serviceEvery != 0) {
+            chip_.Cpu().serviceSchedule.UseCheckCount(options_.serviceEvery);
+        }
         engine_.BeginManualRun();
 
         std::uint64_t pass = 0;
         while (pass < options_.maxPasses) {
+            pass += engine_.SkipIdlePasses(IdlePassesAllowed(pass));
+            if (pass == options_.maxPasses) {
+                break;
+            }
             ++pass;
             ApplyEventsUpTo(pass);
-            int result = 0;
-            if (engine_.GetRunState() == 3 && !engine_.WakePending()) {
-                // The worker would take the key events of this pass, then wait.
-                TakeKeyEvents();
+            int result = Slice(pass);
+            if (result == CEmuEngine::kPassBlocked) {
                 const std::optional<std::uint64_t> target = NextPress();
                 if (!target) {
                     return {pass, "stopped"};
                 }
                 pass = *target;
                 ApplyEventsUpTo(pass);
-                result = Slice(pass, [this] { return engine_.RunSlice(); });
-            } else {
-                result = Slice(pass, [this] { return engine_.RunPass(); });
+                result = Slice(pass);
             }
-            if (result == 0) {
+            if (result == CEmuEngine::kPassEnded) {
                 return {pass, chip_.Cpu().HasExecutor() ? "invalid" : "noexec"};
             }
         }
@@ -50,15 +54,24 @@ public:
     }
 
 private:
-    template <typename Step>
-    int Slice(std::uint64_t pass, Step step) {
+    int Slice(std::uint64_t pass) {
         if (trace_ == nullptr) {
-            return step();
+            return engine_.RunPassNoWait();
         }
         trace_->BeforePass(engine_);
-        const int result = step();
-        trace_->AfterPass(engine_, pass, result == 0 && chip_.Cpu().HasExecutor());
+        const int result = engine_.RunPassNoWait();
+        trace_->AfterPass(engine_, pass,
+                          result == CEmuEngine::kPassEnded && chip_.Cpu().HasExecutor());
         return result;
+    }
+
+    // Passes after `pass` that no key event and no end of the run interrupts.
+    std::uint64_t IdlePassesAllowed(std::uint64_t pass) const {
+        std::uint64_t until = options_.maxPasses;
+        if (next_ < events_.size()) {
+            until = std::min(until, std::max<std::uint64_t>(events_[next_].pass, 1) - 1);
+        }
+        return until > pass ? until - pass : 0;
     }
 
     void ApplyEventsUpTo(std::uint64_t pass) {
@@ -77,32 +90,12 @@ private:
         return std::nullopt;
     }
 
-    // The first half of a pass, which the worker does before it finds the chip stopped.
-    void TakeKeyEvents() {
-        chip_.Cpu().keyStatus.TakeRelease();
-        chip_.Cpu().keyStatus.ApplyKeys();
-    }
-
     // The "on" key: stop, reset, reload, reset, and run again.
     void Restart() {
         engine_.StopEngine();
-        TakeLeftoverWake();
         engine_.ResetChip(0);
         chip_.Reload();
-        engine_.BeginManualRun();
-    }
-
-    // StopEngine signals the wake event, and the key's own press signalled it before. A started
-    // worker begins with a fresh event, so the restarted chip must not find that signal pending.
-    // One stop-state slice of the chip about to be reloaded takes it; the reload then sets every
-    // unit up anew, so nothing of that slice remains.
-    void TakeLeftoverWake() {
-        if (!engine_.WakePending() || !chip_.Cpu().HasExecutor()) {
-            return; // without an executor the run ends at its next pass anyway
-        }
-        chip_.Cpu().SetRunState(3);
-        engine_.BeginManualRun();
-        engine_.RunSlice();
+        engine_.BeginManualRun(); // as a new worker, with no wake signal left from the stop
     }
 
     RunnerChip& chip_;

@@ -1,6 +1,6 @@
-// Real time, as the front panel runs the chip: the engine's own worker thread, paced, with the
-// wall-clock peripheral service and HALT's pause, while this thread presses keys at the times
-// their passes stand for and restarts the engine for "on".
+// Real time, as the front panel runs the chip: the engine's own worker thread, paced (at a speed
+// factor), with HALT's pause, while this thread presses keys at the times their passes stand
+// for and restarts the engine for "on".
 
 #include "KeyEvents.h"
 #include "Runs.h"
@@ -14,13 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One pass a cycle of the 4.194304 MHz main clock.
-constexpr double kPassesPerSecond = 4194304.0;
+// The paced chip: 66001 passes per 15.625 ms.
+constexpr double kPassesPerSecond = 4224064.0;
 constexpr auto kRestartPause = std::chrono::milliseconds(200);
 
-Clock::duration TimeOfPass(std::uint64_t pass) {
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(pass - 1) / kPassesPerSecond));
+Clock::duration TimeOfPass(std::uint64_t pass, int speed) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+        static_cast<double>(pass - 1) / (kPassesPerSecond * speed)));
 }
 
 void WaitForWorker(const CEmuEngine& engine) {
@@ -47,9 +47,10 @@ RunOutcome RunPaced(RunnerChip& chip, const RunOptions& options) {
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(options.seconds));
+    engine.SetSpeed(options.speed);
     engine.StartEngine();
-    for (const KeyEvent& event : events) {
-        const Clock::time_point at = start + TimeOfPass(event.pass);
+    for (const KeyEvent& event : events) { // none at unlimited speed
+        const Clock::time_point at = start + TimeOfPass(event.pass, options.speed);
         if (at >= end) {
             break;
         }
@@ -65,6 +66,7 @@ RunOutcome RunPaced(RunnerChip& chip, const RunOptions& options) {
     }
     engine.StopEngine();
     WaitForWorker(engine);
+    outcome.passes = engine.Passes();
     return outcome;
 }
 

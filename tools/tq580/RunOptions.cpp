@@ -3,6 +3,7 @@
 #include "keypad/Keypad.h"
 #include "asm/Lexer.h"
 #include "core/ChipModels.h"
+#include "engine/CEmuEngine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,8 +25,9 @@ const char kRunHelp[] =
     "  --banks N             RAM banks: 1..255 for family 3, 2..256 for family 1 (default 16)\n"
     "  --lcd-banks N         LCD banks, 1..8 (default 1)\n"
     "  --max-passes N        end after pass N (default 10000000; 0 dumps the reset state)\n"
-    "  --service-every K     the peripherals are serviced on every K-th check (default 126,\n"
-    "                        30 us of the 4.194304 MHz main clock)\n"
+    "  --service-every K     service the peripherals on every K-th check instead of the\n"
+    "                        chip's own schedule (one service per 30 us of chip time: 3125\n"
+    "                        services every 396006 passes, 126.72192 passes each)\n"
     "  --key K@P[+H]         press key index K (0..31, below) before pass P, release it before\n"
     "                        pass P+H (H defaults to --hold); repeatable\n"
     "  --keys \"TEXT\"         press the keys named by the captions in TEXT one after another:\n"
@@ -34,8 +36,10 @@ const char kRunHelp[] =
     "  --hold N              passes a key is held (default 200000, about 50 ms)\n"
     "  --gap N               passes between the keys of --keys (default 200000)\n"
     "  --paced               run the real worker thread in real time for --seconds instead;\n"
-    "                        pass numbers become times at 4194304 passes a second\n"
-    "  --seconds S           length of a --paced run (default 1)\n"
+    "                        pass numbers become times at 4224064 passes a second\n"
+    "  --speed F             speed of a --paced run: 1 (default), 2, 4, 8 times real time,\n"
+    "                        or unlimited (no key events then)\n"
+    "  --seconds S           length of a --paced run in real time (default 1)\n"
     "  --dump-json PATH|-    write the end state as JSON (to standard output with -)\n"
     "  --trace PATH|-        write one line per executed instruction (to standard output with\n"
     "                        -, before the dump and the display)\n"
@@ -45,8 +49,9 @@ const char kRunHelp[] =
     "+ - 0 . (-) on (index 0..31 in this order; letter case may differ).\n"
     "\n"
     "Deterministic schedule: a pass is one turn of the worker loop (the pending key release, the\n"
-    "pressed keys, one instruction or idle tick); passes count from 1. HALT's pause is not\n"
-    "slept. A key press wakes the chip, and is not pressed when the chip is stopped (its\n"
+    "pressed keys, one instruction or idle tick); passes count from 1. The peripherals follow\n"
+    "the chip's own schedule (or --service-every). HALT's pause is not slept; a halted chip's\n"
+    "idle passes are taken at once up to the next key event, with the same end state. A key press wakes the chip, and is not pressed when the chip is stopped (its\n"
     "release is then dropped); \"on\" restarts the engine and reloads the image. When the chip\n"
     "is stopped with no wake pending, the run jumps to the next key press within --max-passes,\n"
     "or ends.\n"
@@ -54,7 +59,7 @@ const char kRunHelp[] =
     "The run ends with \"end\": \"passes\" (--max-passes reached), \"stopped\" (stopped with no\n"
     "key press ahead; passes is the blocked pass), \"invalid\" (an invalid instruction; that\n"
     "pass counts), \"noexec\" (a model without an executor, at its first pass) or \"time\" (a\n"
-    "--paced run, whose passes are not counted and read 0).\n"
+    "--paced run; its passes are those the worker ran or skipped).\n"
     "\n"
     "Dump (--dump-json), one JSON object, keys in this order, integers only:\n"
     "  model, family, passes, end, pc, sp, acc, runState, cyclePhase, instrCycles,\n"
@@ -158,6 +163,7 @@ std::string ResolveScript(const std::string& text, RunOptions& options) {
 
 struct Given {
     bool seconds = false;
+    bool speed = false;
     bool maxPasses = false;
     bool serviceEvery = false;
 };
@@ -179,15 +185,18 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
             return std::string(given.maxPasses ? "--max-passes" : "--service-every") +
                    " belongs to the deterministic schedule, not to --paced";
         }
-    } else if (given.seconds) {
-        return "--seconds needs --paced";
+        if (options.speed == CEmuEngine::kUnlimited && !options.presses.empty()) {
+            return "keys of a --paced run need a speed of 1, 2, 4 or 8, not unlimited";
+        }
+    } else if (given.seconds || given.speed) {
+        return std::string(given.seconds ? "--seconds" : "--speed") + " needs --paced";
     }
     return {};
 }
 
 constexpr std::string_view kValuedOptions[] = {
     "--model", "--family", "--banks", "--lcd-banks", "--max-passes", "--service-every", "--key",
-    "--keys",  "--hold",   "--gap",   "--seconds",   "--dump-json",  "--trace"};
+    "--keys",  "--hold",   "--gap",   "--seconds",   "--speed", "--dump-json",  "--trace"};
 
 // Sets one of kValuedOptions. Returns the problem, or empty.
 std::string SetValuedOption(std::string_view arg, std::string_view value, RunOptions& options,
@@ -250,6 +259,17 @@ std::string SetValuedOption(std::string_view arg, std::string_view value, RunOpt
         }
         options.seconds = seconds;
         given.seconds = true;
+    } else if (arg == "--speed") {
+        if (value == "unlimited") {
+            options.speed = CEmuEngine::kUnlimited;
+        } else {
+            const std::optional<std::uint64_t> n = ParseCount(value, 1, 8);
+            if (!n || (*n & (*n - 1)) != 0) {
+                return bad("1, 2, 4, 8 or unlimited");
+            }
+            options.speed = static_cast<int>(*n);
+        }
+        given.speed = true;
     } else if (arg == "--key" || arg == "--keys") {
         keys.push_back({arg == "--keys", std::string(value)});
     } else if (arg == "--dump-json") {

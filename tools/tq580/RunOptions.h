@@ -25,8 +25,10 @@ struct RunOptions {
     int banks = 16;
     int lcdBanks = 1;
     std::uint64_t maxPasses = 10'000'000;
-    std::uint32_t serviceEvery = 126; // 30 µs of the 4.194304 MHz main clock
+    // 0: the engine's own schedule (one service per 30 µs of chip time); K: every K-th check.
+    std::uint32_t serviceEvery = 0;
     bool paced = false;
+    int speed = 1; // of a --paced run: 1, 2, 4, 8, or 0 for unlimited
     double seconds = 1.0;
     std::uint64_t hold = 200'000; // about 50 ms of the main clock, as the front panel holds
     std::uint64_t gap = 200'000;
