@@ -107,7 +107,10 @@ public:
     // taken arithmetically instead of one by one, with the same end state.
     // True when the next pass is such an idle pass: family 3 halted, no key down, no release
     // posted, the clock settled.
-    bool CanSkipIdlePasses() const;
+    bool CanSkipIdlePasses() const {
+        return GetRunState() == 4 && family == kFamily3 && hasExecutor && keyStatus.Idle() &&
+               clock.IsSteady();
+    }
     // The idle passes before the pass in which the halt can end (a waking key line, or a
     // timer-1 overflow with its halt wake-up enabled); ServiceSchedule::kNever when nothing
     // ahead can end it. Only meaningful while CanSkipIdlePasses().

@@ -150,9 +150,10 @@ void CSFRRam::SetPC(std::uint32_t v) {
     }
 }
 
-void CSFRRam::SetStatusBit(int bit, int value) {
-    WriteReg(map->status, ReadReg(map->status) & ~(1 << bit));
-    WriteReg(map->status, ReadReg(map->status) | ((value & 1) << bit));
+void CSFRRam::WriteStatusBit(int bit, int value) {
+    const unsigned status = map->status;
+    WriteReg(status, ReadReg(status) & ~(1 << bit));
+    WriteReg(status, ReadReg(status) | ((value & 1) << bit));
 }
 
 void CSFRRam::SetGIE(int value) {

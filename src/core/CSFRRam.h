@@ -136,7 +136,24 @@ public:
     int GetCarry() const { return GetStatusBit(kC); }
     int GetBorrow() const { return 1 - GetCarry(); }
     // Clears the bit with one register write, then ors the new value in with a second one.
-    void SetStatusBit(int bit, int value);
+    // A flag is written as two register writes, the bit cleared and then set.
+    void SetStatusBit(int bit, int value) {
+        if (FlagsStoreAtOnce()) {
+            StoreFlags(1 << bit, (value & 1) << bit);
+            return;
+        }
+        WriteStatusBit(bit, value);
+    }
+    // Without a data breakpoint, STATUS (a plain register) takes the flags of an instruction in
+    // one store: the separate writes of SetStatusBit could only be told apart by a breakpoint.
+    bool FlagsStoreAtOnce() const {
+        return plainStore[map->status] && (watch == nullptr || !watch->AnyEnabled());
+    }
+    // The bits of `mask` from `bits`, the rest of STATUS kept.
+    void StoreFlags(int mask, int bits) {
+        RegisterCell& cell = regs[map->status];
+        cell = (cell & 0xFF & ~mask) | (bits & mask);
+    }
     void SetCarry(int v) { SetStatusBit(kC, v); }
     void SetDigitCarry(int v) { SetStatusBit(kDC, v); }
     void SetZero(int v) { SetStatusBit(kZ, v); }
@@ -196,6 +213,7 @@ private:
     void BuildRoles();
     void BuildPortSlots();
     void CheckBreakpoint(unsigned r, int v);
+    void WriteStatusBit(int bit, int value);
     void WriteHandled(unsigned r, int v);
     int PreStore(unsigned r, int v);
     void StartTimers(unsigned r, int v);

@@ -15,7 +15,21 @@ int CCpu::PointerRead(unsigned f) {
     return v;
 }
 
+namespace {
+
+constexpr int Flag(int bit, int value) {
+    return (value & 1) << bit;
+}
+
+} // namespace
+
 void CCpu::CopyFlags() {
+    if (sfr.FlagsStoreAtOnce()) {
+        sfr.StoreFlags(0x3F, Flag(CSFRRam::kC, alu.carry) | Flag(CSFRRam::kDC, alu.digitCarry) |
+                                 Flag(CSFRRam::kZ, alu.zero) | Flag(CSFRRam::kOV, alu.overflow) |
+                                 Flag(CSFRRam::kLE, alu.le) | Flag(CSFRRam::kGE, alu.ge));
+        return;
+    }
     sfr.SetCarry(alu.carry);
     sfr.SetDigitCarry(alu.digitCarry);
     sfr.SetZero(alu.zero);
@@ -25,12 +39,24 @@ void CCpu::CopyFlags() {
 }
 
 void CCpu::CopyFlagsCZOV() {
+    if (sfr.FlagsStoreAtOnce()) {
+        sfr.StoreFlags(1 << CSFRRam::kC | 1 << CSFRRam::kZ | 1 << CSFRRam::kOV,
+                       Flag(CSFRRam::kC, alu.carry) | Flag(CSFRRam::kZ, alu.zero) |
+                           Flag(CSFRRam::kOV, alu.overflow));
+        return;
+    }
     sfr.SetCarry(alu.carry);
     sfr.SetZero(alu.zero);
     sfr.SetOverflow(alu.overflow);
 }
 
 void CCpu::CopyFlagsCDCZ() {
+    if (sfr.FlagsStoreAtOnce()) {
+        sfr.StoreFlags(1 << CSFRRam::kC | 1 << CSFRRam::kDC | 1 << CSFRRam::kZ,
+                       Flag(CSFRRam::kC, alu.carry) | Flag(CSFRRam::kDC, alu.digitCarry) |
+                           Flag(CSFRRam::kZ, alu.zero));
+        return;
+    }
     sfr.SetCarry(alu.carry);
     sfr.SetDigitCarry(alu.digitCarry);
     sfr.SetZero(alu.zero);

@@ -53,10 +53,12 @@ int CCpu::Step() {
 }
 
 void CCpu::FollowClockSelect() {
-    if (sfr.GetClockSelect() == 0 && GetRunState() == 1) {
+    // SYSCON is read once: nothing between the two tests could change it.
+    const int select = sfr.GetClockSelect();
+    const int state = GetRunState();
+    if (select == 0 && state == 1) {
         SetRunState(2);
-    }
-    if (sfr.GetClockSelect() == 1 && GetRunState() == 2) {
+    } else if (select == 1 && state == 2) {
         SetRunState(1);
     }
 }

@@ -11,11 +11,6 @@
 
 namespace tq580 {
 
-bool CCpu::CanSkipIdlePasses() const {
-    return GetRunState() == 4 && family == kFamily3 && hasExecutor && keyStatus.Idle() &&
-           clock.IsSteady();
-}
-
 std::uint64_t CCpu::IdlePassesAhead() {
     const TimerRegs& t1 = Map().timers[1];
     const bool haltWake = sfr.RawRegBit(t1.haltWake) == 1;

@@ -30,9 +30,11 @@ public:
 
         std::uint64_t pass = 0;
         while (pass < options_.maxPasses) {
-            pass += engine_.SkipIdlePasses(IdlePassesAllowed(pass));
-            if (pass == options_.maxPasses) {
-                break;
+            if (engine_.GetRunState() == 4) {
+                pass += engine_.SkipIdlePasses(IdlePassesAllowed(pass));
+                if (pass == options_.maxPasses) {
+                    break;
+                }
             }
             ++pass;
             ApplyEventsUpTo(pass);

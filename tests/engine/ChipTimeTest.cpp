@@ -1,0 +1,135 @@
+// The chip's own time: the peripheral service counted in passes whether the core is busy or
+// halted, and the worker that sleeps over a halted chip's idle passes yet wakes at once for a
+// key or a stop; the worker's start and stop.
+
+#include "engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tq580 {
+namespace {
+
+using test::EngineWithProgram;
+using test::Eventually;
+using test::WaitForIdle;
+
+// Timer 1 with reload 0 and prescale 4 overflows every 5 services; its interrupt counts the
+// overflows in a 16-bit counter at 0x50 (low) and 0x51 (high).
+constexpr const char* kTimerCounting = R"(
+        .org  0
+        JMP   start
+        .org  8
+        INCF  0x50
+        JBC   STATUS, Z, .done
+        INCF  0x51
+.done:  BCLR  TIF, 1
+        RETI
+        .org  0x20
+start:  LDL   0
+        STA   T1RL
+        LDL   CONTROL
+        STA   T0CON             ; timer 1 is the high nibble: run, and halt wake-up if asked
+        BSET  TIE, 1
+        BSET  SYSCON, 2         ; GIE
+        BSET  SYSCON, 1         ; HALT halts
+loop:   BODY
+        JMP   loop
+)";
+
+std::string TimerProgram(bool halted) {
+    std::string source = kTimerCounting;
+    const auto put = [&](const std::string& name, const std::string& value) {
+        source.replace(source.find(name), name.size(), value);
+    };
+    put("CONTROL", halted ? "0xC0" : "0x40");
+    put("BODY", halted ? "HALT" : "INCF 0x60");
+    return source;
+}
+
+int Overflows(const CCpu& cpu) {
+    constexpr unsigned kSfrLimit = 0x37;
+    return cpu.commonRam[0x50 - kSfrLimit] + 256 * cpu.commonRam[0x51 - kSfrLimit];
+}
+
+// Over 792012 passes (two whole cycles of the schedule) the chip gets exactly 6250 services,
+// one per 126.72192 passes, busy or halted; timer 1 overflows at every fifth.
+TEST(ChipTime, ServicesFollowThePassCountBusyOrHalted) {
+    constexpr std::uint64_t kPasses = 2 * ServiceSchedule::kPassesPerCycle;
+    for (const bool halted : {false, true}) {
+        SCOPED_TRACE(halted ? "halted" : "busy");
+        auto engine = EngineWithProgram(TimerProgram(halted));
+        engine->BeginManualRun();
+        std::uint64_t skipped = 0;
+        while (engine->Passes() < kPasses) {
+            const std::uint64_t n = engine->SkipIdlePasses(kPasses - engine->Passes());
+            skipped += n;
+            if (n == 0) {
+                ASSERT_EQ(engine->RunPass(), 1);
+            }
+        }
+        EXPECT_EQ(engine->Cpu().serviceSchedule.Services(), 6250u);
+        EXPECT_NEAR(Overflows(engine->Cpu()), 6250 / 5, 1);
+        if (halted) {
+            EXPECT_GT(skipped, kPasses * 9 / 10); // the halted chip is mostly skipped
+        } else {
+            EXPECT_EQ(skipped, 0u);
+        }
+    }
+}
+
+TEST(Worker, HundredStopAndStartPairsWithTheWorkerInTheStopStateEnd) {
+    auto engine = EngineWithProgram("HALT\nNOP\n"); // SYSCON bit 1 clear: HALT stops
+    engine->StartEngine();
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 3; }));
+    for (int i = 0; i < 100; ++i) {
+        engine->StopEngine();
+        engine->StartEngine(); // joins the stopped worker first: it must see the stop's signal
+        EXPECT_FALSE(engine->IsWorkerIdle());
+    }
+    engine->StopEngine();
+    EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(5)));
+}
+
+// Halted with no timer: nothing ahead can end the halt, so the worker sleeps for as long as it
+// may. A key (ground key on line 0, which the program arms to wake) and a stop end that sleep
+// at once, at either speed.
+constexpr const char* kHaltUntilKey = R"(
+        .org  0x20
+        LDL   1
+        STA   PWKE
+        LDL   0xFF
+        STA   P0PL              ; key lines idle high
+        BSET  KEYCON, 7         ; KLOW
+        BSET  SYSCON, 1         ; HALT halts
+loop:   HALT
+        INCF  0x50
+        JMP   loop
+)";
+
+class SleepingWorker : public testing::TestWithParam<int> {};
+
+TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChipAtOnce) {
+    auto engine = EngineWithProgram(kHaltUntilKey);
+    engine->SetSpeed(GetParam());
+    engine->StartEngine();
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // well into its sleep
+    EXPECT_EQ(engine->GetRunState(), 4);
+
+    engine->PressKey(16, 0, 0, 0, 0);
+    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != 4; },
+                           std::chrono::seconds(2)));
+    engine->ReleaseKey(16, 0, 0, 0);
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    engine->StopEngine();
+    EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(2)));
+    EXPECT_GT(engine->Cpu().commonRam[0x50 - 0x37], 0); // read once the worker has ended
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SleepingWorker, testing::Values(1, CEmuEngine::kUnlimited));
+
+} // namespace
+} // namespace tq580
