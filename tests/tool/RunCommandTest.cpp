@@ -192,14 +192,30 @@ TEST_F(ToolRun, PacedRunPressesKeysInRealTime) {
     EXPECT_NE(out.find("digits: |   4         |"), std::string::npos) << out;
 }
 
+// A paced run counts the passes its worker ran; the pacing holds them to 4,224,064 a second of
+// real time (times the speed), one burst of 66001 passes a tick, however fast the host is.
+TEST_F(ToolRun, PacedRunReportsItsPassesHeldToThePacedRate) {
+    WriteFirmware("keys.sim", test::kKeyDigits);
+    for (const int speed : {1, 2}) {
+        SCOPED_TRACE(speed);
+        const std::string out = ToolOk("run keys.sim --paced --seconds 0.2 --speed " +
+                                       std::to_string(speed) + " --dump-json -");
+        EXPECT_EQ(DumpText(out, "end"), "time");
+        const long long passes = DumpField(out, "passes");
+        EXPECT_GT(passes, 0);
+        EXPECT_LT(passes, static_cast<long long>(0.2 * 4224064 * speed * 1.5) + 2 * 66001);
+    }
+}
+
 TEST_F(ToolRun, HelpDocumentsEveryOptionAndDumpField) {
     const std::string help = ToolOk("run --help");
     for (const char* word :
          {"--raw",        "--model",         "--family",    "--banks",     "--lcd-banks",
           "--max-passes", "--service-every", "--paced",     "--seconds",   "--key K@P",
           "--keys",       "--hold",          "--gap",       "--dump-json", "--trace",
-          "--lcd-text",   "repeatStart",     "totalCycles", "windowRegs",  "commonRam",
-          "bankedRam",    "lcdRam",          "timers",      "\"stopped\"", "\"noexec\""}) {
+          "--lcd-text",   "--speed",         "repeatStart", "totalCycles", "windowRegs",
+          "commonRam",    "bankedRam",       "lcdRam",      "timers",      "\"stopped\"",
+          "\"noexec\""}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
@@ -238,6 +254,9 @@ TEST_F(ToolRun, BadInputGivesOneLineAndAFailingExit) {
         {"run ok.sim --paced --seconds 0", "--seconds takes a number of seconds"},
         {"run ok.sim --paced --trace t.txt", "--trace needs the deterministic schedule"},
         {"run ok.sim --paced --max-passes 5", "--max-passes belongs to the deterministic"},
+        {"run ok.sim --paced --speed 3", "--speed takes 1, 2, 4, 8 or unlimited, not '3'"},
+        {"run ok.sim --speed 2", "--speed needs --paced"},
+        {"run ok.sim --paced --speed unlimited --key 5@10", "need a speed of 1, 2, 4 or 8"},
         {"run ok.sim --dump-json nodir/d.json", "cannot write 'nodir/d.json'"},
         {"run ok.sim --trace nodir/t.txt", "cannot write 'nodir/t.txt'"},
     };
