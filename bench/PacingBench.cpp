@@ -5,7 +5,6 @@
 // and the pass rate of the unpaced worker on a busy loop.
 
 #include "BenchSupport.h"
-
 #include "engine/FirmwareImage.h"
 
 #include <benchmark/benchmark.h>

@@ -16,11 +16,9 @@ echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \
     -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 echo "== tests under the sanitizers"
-# One process for all tests: much faster than a process per test under the sanitizers. Ten
-# minutes of idle calculator (2.5e9 passes) is left to the normal build.
+# One process for all tests: much faster than a process per test under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build-sanitize/tests/tq580_chip_tests --gtest_brief=1 \
-    --gtest_filter='-CalculatorPower.TenMinutesIdleStops'
+    build-sanitize/tests/tq580_chip_tests --gtest_brief=1
 
 echo "== build with ThreadSanitizer"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \
@@ -29,7 +27,7 @@ echo "== threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/tq580_chip_tests --gtest_brief=1 \
-    --gtest_filter='Worker*:EndToEnd*:*Thread*:*Concurren*'
+    --gtest_filter='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*'
 
 echo "== fuzz targets (libFuzzer, a bounded number of inputs each)"
 bash scripts/fuzz.sh

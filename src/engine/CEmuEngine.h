@@ -145,8 +145,9 @@ private:
     int Slice(bool mayBlock);
     void IdleWhileHalted(Pacer* pacer);
     void TakeIdlePasses(std::uint64_t passes);
-    void CountPass() { passCount.store(passCount.load(std::memory_order_relaxed) + 1,
-                                       std::memory_order_relaxed); }
+    void CountPass() {
+        passCount.store(passCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     void ReadLcdType0(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
     void BlankRk7040(int bank, int columns, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
 

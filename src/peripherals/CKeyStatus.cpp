@@ -2,9 +2,10 @@
 // per-pass steps that drive them onto the pins and release them.
 //
 // Every access to the key list, the hold mode and the pending release happens under `lock`.
-// keyCount and releaseCount mirror the sizes of the key list and the release queue as atomics, written under the
-// lock and read without it, so that the worker's usual pass (no key down, no release posted) is
-// two atomic loads: no lock, no allocation. A stale read only moves the work to the next pass.
+// keyCount and releaseCount mirror the sizes of the key list and the release queue as atomics,
+// written under the lock and read without it, so that the worker's usual pass (no key down, no
+// release posted) is two atomic loads: no lock, no allocation. A stale read only moves the work to
+// the next pass.
 
 #include "peripherals/CKeyStatus.h"
 

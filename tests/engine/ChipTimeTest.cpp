@@ -118,8 +118,7 @@ TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChipAtOnce) {
     EXPECT_EQ(engine->GetRunState(), 4);
 
     engine->PressKey(16, 0, 0, 0, 0);
-    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != 4; },
-                           std::chrono::seconds(2)));
+    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != 4; }, std::chrono::seconds(2)));
     engine->ReleaseKey(16, 0, 0, 0);
     ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

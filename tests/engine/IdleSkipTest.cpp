@@ -3,11 +3,10 @@
 // pressed during the halt run once pass by pass and once with the idle passes skipped; the two
 // chips must agree in every cell at every key event and at the end.
 
-#include "engine/ChipStateCompare.h"
-#include "engine/EngineTestSupport.h"
-
 #include "core/ChipModels.h"
 #include "core/RegisterMap.h"
+#include "engine/ChipStateCompare.h"
+#include "engine/EngineTestSupport.h"
 
 #include <algorithm>
 #include <cstdint>

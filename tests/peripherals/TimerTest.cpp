@@ -170,8 +170,8 @@ TEST(TimerTickTest, AdvanceEqualsTheSameTicksOneByOne) {
     for (int reload : {0, 3, 255}) {
         for (int select : {0, 3}) {
             for (std::uint64_t ticks : {0u, 1u, 4u, 5u, 6u, 17u, 1000u, 70000u}) {
-                SCOPED_TRACE(testing::Message() << "reload " << reload << " select " << select
-                                                << " ticks " << ticks);
+                SCOPED_TRACE(testing::Message()
+                             << "reload " << reload << " select " << select << " ticks " << ticks);
                 auto stepped = MakeChip(kLayouts[2].model);
                 SetReload(*stepped, t, reload);
                 stepped->sfr.WriteReg(t.control, Control(t, select, false));

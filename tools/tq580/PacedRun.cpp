@@ -19,8 +19,8 @@ constexpr double kPassesPerSecond = 4224064.0;
 constexpr auto kRestartPause = std::chrono::milliseconds(200);
 
 Clock::duration TimeOfPass(std::uint64_t pass, int speed) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-        static_cast<double>(pass - 1) / (kPassesPerSecond * speed)));
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(pass - 1) / (kPassesPerSecond * speed)));
 }
 
 void WaitForWorker(const CEmuEngine& engine) {

@@ -1,9 +1,9 @@
 #include "RunOptions.h"
 
-#include "keypad/Keypad.h"
 #include "asm/Lexer.h"
 #include "core/ChipModels.h"
 #include "engine/CEmuEngine.h"
+#include "keypad/Keypad.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,7 +51,8 @@ const char kRunHelp[] =
     "Deterministic schedule: a pass is one turn of the worker loop (the pending key release, the\n"
     "pressed keys, one instruction or idle tick); passes count from 1. The peripherals follow\n"
     "the chip's own schedule (or --service-every). HALT's pause is not slept; a halted chip's\n"
-    "idle passes are taken at once up to the next key event, with the same end state. A key press wakes the chip, and is not pressed when the chip is stopped (its\n"
+    "idle passes are taken at once up to the next key event, with the same end state. A key press "
+    "wakes the chip, and is not pressed when the chip is stopped (its\n"
     "release is then dropped); \"on\" restarts the engine and reloads the image. When the chip\n"
     "is stopped with no wake pending, the run jumps to the next key press within --max-passes,\n"
     "or ends.\n"
@@ -196,7 +197,7 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
 
 constexpr std::string_view kValuedOptions[] = {
     "--model", "--family", "--banks", "--lcd-banks", "--max-passes", "--service-every", "--key",
-    "--keys",  "--hold",   "--gap",   "--seconds",   "--speed", "--dump-json",  "--trace"};
+    "--keys",  "--hold",   "--gap",   "--seconds",   "--speed",      "--dump-json",     "--trace"};
 
 // Sets one of kValuedOptions. Returns the problem, or empty.
 std::string SetValuedOption(std::string_view arg, std::string_view value, RunOptions& options,
