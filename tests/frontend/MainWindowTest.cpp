@@ -94,7 +94,9 @@ void MainWindowTest::AppNameIsTheProgramFileWithoutExtension() {
 }
 
 void MainWindowTest::ASecondInstanceIsRefused() {
-    QVERIFY(SingleInstanceLockPath().startsWith(m_runtime.path()));
+    // In the per-user folder, whatever the runtime folder.
+    QCOMPARE(QString::fromStdString(SingleInstanceLockPath().parent_path().string()),
+             QDir(m_profile.path()).filePath(QStringLiteral("TQ580")));
     auto first = ClaimSingleInstance();
     QVERIFY(first != nullptr);
     QVERIFY(g_shown.empty());

@@ -1,6 +1,8 @@
 #include "frontend/renderer/BmpFile.h"
 
-#include <QFile>
+#include "frontend/app/Folders.h"
+
+#include <QBuffer>
 #include <QtEndian>
 #include <array>
 #include <cstdint>
@@ -26,8 +28,14 @@ bool WriteBmpFile(const QImage& source, const QString& path) {
     const QImage image = source.format() == QImage::Format_RGB32
                              ? source
                              : source.convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-        return !image.isNull() && image.save(path, "BMP");
+    if (image.isNull()) {
+        return false;
+    }
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP") &&
+               WriteProgramTempFile(path, bytes);
     }
     const std::int64_t rowBytes = static_cast<std::int64_t>(image.width()) * 4;
     const std::int64_t pixelBytes = rowBytes * image.height();
@@ -51,21 +59,14 @@ bool WriteBmpFile(const QImage& source, const QString& path) {
     Put(header, 38, kPixelsPerMetre);
     Put(header, 42, kPixelsPerMetre);
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    if (file.write(header.data(), static_cast<qint64>(header.size())) !=
-        static_cast<qint64>(header.size())) {
-        return false;
-    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(fileBytes));
+    bytes.append(header.data(), static_cast<qsizetype>(header.size()));
     for (int y = image.height() - 1; y >= 0; --y) {
-        const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
-        if (file.write(row, rowBytes) != rowBytes) {
-            return false;
-        }
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                     static_cast<qsizetype>(rowBytes));
     }
-    return file.flush();
+    return WriteProgramTempFile(path, bytes);
 }
 
 } // namespace tq580

@@ -8,8 +8,9 @@
 
 namespace tq580 {
 
-// Writes `image` (any format; RGB32 is written without conversion) to `path`, replacing the
-// file. Returns false when the file cannot be written completely.
+// Writes `image` (any format; RGB32 is written without conversion) to `path` (a name under
+// "temp/"), as a fresh file that replaces the old one (WriteProgramTempFile). Returns false when
+// the file cannot be written completely.
 bool WriteBmpFile(const QImage& image, const QString& path);
 
 } // namespace tq580

@@ -109,9 +109,13 @@ std::optional<WindowState> ReadStateFile(const std::filesystem::path& userDir) {
 
 bool WriteStateFile(const std::filesystem::path& userDir, const WindowState& state) {
     const std::filesystem::path path = userDir / kStateFileName;
+    // Non-blocking, and emptied only once it is known to be a regular file: a FIFO, a device or
+    // anything else in the file's place is left alone instead of hanging the close.
     const FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::ftruncate(file.get(), 0) != 0) {
         return false;
     }
     const StateFileBytes bytes = EncodeStateFile(state);

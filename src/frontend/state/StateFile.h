@@ -52,7 +52,8 @@ double ZoomFromFaceWidth(std::int32_t faceWidth);
 std::optional<WindowState> ReadStateFile(const std::filesystem::path& userDir);
 
 // Writes "state.ini" in `userDir`, creating or truncating it. A symbolic link in the file's
-// place is not followed. False when the file cannot be written; the caller reports nothing.
+// place is not followed, and only a regular file is written (a FIFO there cannot block). False
+// when the file cannot be written; the caller reports nothing.
 bool WriteStateFile(const std::filesystem::path& userDir, const WindowState& state);
 
 } // namespace tq580

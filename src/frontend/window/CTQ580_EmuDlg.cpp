@@ -8,6 +8,7 @@
 #include "frontend/layout/Layout.h"
 #include "frontend/lcd/CLCDWnd.h"
 #include "frontend/renderer/ArtworkResources.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,10 +48,18 @@ CTQ580_EmuDlg::~CTQ580_EmuDlg() {
 
 bool CTQ580_EmuDlg::OnInitDialog() {
     hide();
-    g_szStartDir = QDir::currentPath();
-    if (CreateUserFolders()) {
-        ScopedCurrentDir userDir(g_szUserDir);
+    g_startDir = CurrentFolder();
+    g_szStartDir = ShownPath(g_startDir);
+    if (CreateUserFolders() && TempFolderUsable()) {
+        ScopedCurrentDir userDir(g_userDir);
         CreateArtworkFiles();
+    } else if (!g_strTempRefusal.isEmpty()) {
+        ShowMessage(this, g_strAppName,
+                    QStringLiteral("The artwork folder cannot be used:\n%1\n\nThe calculator "
+                                   "runs without its faceplate picture; nothing in that folder "
+                                   "is touched.")
+                        .arg(g_strTempRefusal),
+                    kMbIconWarning | kMbOk);
     }
     const QImage icon = QImage::fromData(ArtworkResource(kAppIconResource));
     if (!icon.isNull()) {
@@ -109,7 +118,10 @@ void CTQ580_EmuDlg::OnClose() {
     m_bClosed = true;
     m_displayTimer.stop();
     m_keyUpTimer.stop();
-    QDir::setCurrent(g_szStartDir.isEmpty() ? QDir::currentPath() : g_szStartDir);
+    if (!g_startDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::current_path(g_startDir, ignored);
+    }
     if (m_pEngine) {
         // A key still held is released while the chip can take it.
         m_keys.FinishRelease();
@@ -123,10 +135,7 @@ void CTQ580_EmuDlg::OnClose() {
     m_pKeypadImage = nullptr;
     m_bmpFace = QImage();
     m_bmpPressed = QImage();
-    if (!g_szUserDir.isEmpty()) {
-        ScopedCurrentDir userDir(g_szUserDir);
-        DeleteProgramTempFiles();
-    }
+    DeleteProgramTempFiles();
 }
 
 } // namespace tq580

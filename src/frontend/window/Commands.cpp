@@ -21,10 +21,6 @@
 namespace tq580 {
 namespace {
 
-std::filesystem::path LocalPath(const QString& dir) {
-    return std::filesystem::path(QFile::encodeName(dir).toStdString());
-}
-
 // A saved width stands for a zoom; only widths the zoom steps can give are taken, so that a
 // damaged file cannot ask for a faceplate of any size.
 bool IsWidthOfAZoomStep(std::int32_t faceWidth) {
@@ -201,10 +197,10 @@ void CTQ580_EmuDlg::OnLogin() {
 // Once, before the engine starts: the zoom, colour and frame option of the last run. A missing
 // or damaged file leaves the defaults.
 void CTQ580_EmuDlg::RestoreWindowState() {
-    if (g_szUserDir.isEmpty()) {
+    if (g_userDir.empty()) {
         return;
     }
-    const std::optional<WindowState> state = ReadStateFile(LocalPath(g_szUserDir));
+    const std::optional<WindowState> state = ReadStateFile(g_userDir);
     if (!state || !IsWidthOfAZoomStep(state->faceWidth)) {
         return;
     }
@@ -224,7 +220,7 @@ void CTQ580_EmuDlg::RestoreWindowState() {
 
 // Once, while closing, after the engine has stopped.
 void CTQ580_EmuDlg::SaveWindowState() {
-    if (g_szUserDir.isEmpty()) {
+    if (g_userDir.empty()) {
         return;
     }
     WindowState state;
@@ -233,12 +229,12 @@ void CTQ580_EmuDlg::SaveWindowState() {
     state.copyFrame = m_bCopyFrame;
     state.color = m_nColor;
     state.zoomIndex = m_nZoomIndex;
-    WriteStateFile(LocalPath(g_szUserDir), state);
+    WriteStateFile(g_userDir, state);
 }
 
 // "config.cfg" in the start folder must be there and valid; it may ask for a login.
 bool CTQ580_EmuDlg::ReadConfiguration() {
-    const std::optional<ConfiguredLogin> config = ReadConfig(LocalPath(g_szStartDir));
+    const std::optional<ConfiguredLogin> config = ReadConfig(g_startDir);
     if (!config) {
         return false;
     }

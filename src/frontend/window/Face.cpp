@@ -7,7 +7,6 @@
 #include "frontend/renderer/FaceRenderer.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 
-#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -29,15 +28,13 @@ int CTQ580_EmuDlg::ExtractResource(int id, const QString& path) {
     const QByteArray bytes = ArtworkResource(id);
     // A fresh file each time: whatever stood at the path (a link included) is replaced, never
     // written through.
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return 0;
-    }
-    return static_cast<int>(file.write(bytes));
+    return WriteProgramTempFile(path, bytes) ? static_cast<int>(bytes.size()) : 0;
 }
 
 void CTQ580_EmuDlg::CreateArtworkFiles() {
+    if (!TempFolderUsable()) {
+        return;
+    }
     const int face = g_SkinResources.at(static_cast<std::size_t>(m_nColor));
     ExtractResource(face, QLatin1String(kFaceSourceFile));
     ExtractResource(face, QLatin1String(kFaceWorkFile));
@@ -47,10 +44,10 @@ void CTQ580_EmuDlg::CreateArtworkFiles() {
 }
 
 void CTQ580_EmuDlg::StartRenderer() {
-    if (g_szUserDir.isEmpty()) {
+    if (!TempFolderUsable()) {
         return;
     }
-    ScopedCurrentDir userDir(g_szUserDir);
+    ScopedCurrentDir userDir(g_userDir);
     SvgBtnInit();
     RenderFace(kBaseFaceWidth, kBaseFaceHeight);
     SvgBtnSet(kNoKeyPressed, kBaseFaceWidth, kBaseFaceHeight);
@@ -62,18 +59,24 @@ void CTQ580_EmuDlg::StartRenderer() {
 }
 
 void CTQ580_EmuDlg::RenderFace(int width, int height) {
+    if (!TempFolderUsable()) {
+        return;
+    }
     SvgBtnSet(kNoKeyPressed, width, height);
     m_bmpFace = LoadBitmap(QLatin1String(kFaceBitmapFile));
 }
 
 void CTQ580_EmuDlg::RenderPressed(int key) {
-    ScopedCurrentDir userDir(g_szUserDir);
+    if (!TempFolderUsable()) {
+        return;
+    }
+    ScopedCurrentDir userDir(g_userDir);
     SvgBtnSet(key, m_nFaceWidth, m_nFaceHeight);
     m_bmpPressed = LoadBitmap(QLatin1String(kFaceBitmapFile));
 }
 
 QImage CTQ580_EmuDlg::LoadIconImage(int icon) {
-    return LoadBitmap(IconBitmapFile(icon));
+    return TempFolderUsable() ? LoadBitmap(IconBitmapFile(icon)) : QImage();
 }
 
 void CTQ580_EmuDlg::CreateSegmentImages() {
@@ -82,8 +85,8 @@ void CTQ580_EmuDlg::CreateSegmentImages() {
 }
 
 int CTQ580_EmuDlg::SetColor(int index) {
-    {
-        ScopedCurrentDir userDir(g_szUserDir);
+    if (TempFolderUsable()) {
+        ScopedCurrentDir userDir(g_userDir);
         const int face = g_SkinResources.at(static_cast<std::size_t>(index));
         ExtractResource(face, QLatin1String(kFaceSourceFile));
         ExtractResource(face, QLatin1String(kFaceWorkFile));

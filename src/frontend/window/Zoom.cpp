@@ -17,7 +17,7 @@ void CTQ580_EmuDlg::CreateLcdWindow() {
     setFixedSize(m_nFaceWidth, m_nFaceHeight);
     m_pLcd = new CLCDWnd(m_lcdBack, m_lcdDot, this);
     {
-        ScopedCurrentDir userDir(g_szUserDir);
+        ScopedCurrentDir userDir(g_userDir);
         for (int i = 0; i < kLcdIconCount; ++i) {
             m_pLcd->SetIconImage(i, LoadIconImage(i));
         }
@@ -40,7 +40,7 @@ QRect CTQ580_EmuDlg::PlaceLcd(double zoom) {
     m_nFaceWidth = face.width();
     m_nFaceHeight = face.height();
     {
-        ScopedCurrentDir userDir(g_szUserDir);
+        ScopedCurrentDir userDir(g_userDir);
         RenderFace(m_nFaceWidth, m_nFaceHeight);
     }
     const QRect lcd = LcdRectAt(zoom);
@@ -52,8 +52,8 @@ QRect CTQ580_EmuDlg::PlaceLcd(double zoom) {
 }
 
 void CTQ580_EmuDlg::ApplyZoom(double zoom) {
-    {
-        ScopedCurrentDir userDir(g_szUserDir);
+    if (TempFolderUsable()) {
+        ScopedCurrentDir userDir(g_userDir);
         for (int i = 0; i < kLcdIconCount; ++i) {
             const QSize size = IconSizeAt(i, zoom);
             SvgIcoSet(i, size.width(), size.height());
