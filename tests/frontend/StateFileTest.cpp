@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace tq580;
@@ -167,6 +168,16 @@ private slots:
         std::filesystem::create_symlink(target, userDir / "state.ini");
         QVERIFY(!WriteStateFile(userDir, {399, 670, true, 3, 5}));
         QCOMPARE(FileBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+
+    // Nobody reads the FIFO: opening it for writing the usual way would block the close for
+    // ever. It is refused at once and left as it is.
+    void writeRefusesAFifoInTheFilesPlaceWithoutBlocking() {
+        QTemporaryDir dir;
+        const std::filesystem::path userDir = dir.path().toStdString();
+        QCOMPARE(::mkfifo((userDir / "state.ini").c_str(), 0600), 0);
+        QVERIFY(!WriteStateFile(userDir, {399, 670, true, 3, 5}));
+        QVERIFY(std::filesystem::is_fifo(userDir / "state.ini"));
     }
 
     void unwritableFolderReportsFailure() {

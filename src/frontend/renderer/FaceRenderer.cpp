@@ -120,6 +120,22 @@ QImage RenderUnpressed(QSvgRenderer& artwork, int width, int height) {
     return image;
 }
 
+// An icon on white: the display combines icons with AND, so white leaves it as it is.
+QImage RenderIcon(QSvgRenderer& artwork, int width, int height) {
+    if (!UsableSize(width, height)) {
+        return {};
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PrepareHints(painter);
+    artwork.render(&painter, QRectF(0, 0, width, height));
+    return image;
+}
+
 // The key's area in pixels of `image`, or an empty rectangle when the artwork lacks it.
 QRectF KeyBounds(const QImage& image, QSvgRenderer& artwork, const QString& group) {
     const QRectF view = artwork.viewBoxF();
@@ -216,25 +232,22 @@ void SvgIcoSet(int icon, int width, int height) {
     }
     const IconFiles& files = kIconFiles[static_cast<std::size_t>(icon)];
     std::unique_ptr<QSvgRenderer> artwork = LoadArtwork(files.artwork);
-    if (!artwork || !UsableSize(width, height)) {
-        Discard(files.output);
-        return;
-    }
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        Discard(files.output);
-        return;
-    }
-    // The display combines icons with AND: white leaves the display as it is.
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        PrepareHints(painter);
-        artwork->render(&painter, QRectF(0, 0, width, height));
-    }
-    if (!WriteBmpFile(image, QString::fromLatin1(files.output))) {
+    const QImage image = artwork ? RenderIcon(*artwork, width, height) : QImage();
+    if (image.isNull() || !WriteBmpFile(image, QString::fromLatin1(files.output))) {
         Discard(files.output);
     }
+}
+
+QImage RenderFaceImage(const QByteArray& artwork, int width, int height) {
+    QSvgRenderer renderer(artwork);
+    return renderer.isValid() && UsableSize(width, height)
+               ? RenderUnpressed(renderer, width, height)
+               : QImage();
+}
+
+QImage RenderIconImage(const QByteArray& artwork, int width, int height) {
+    QSvgRenderer renderer(artwork);
+    return renderer.isValid() ? RenderIcon(renderer, width, height) : QImage();
 }
 
 } // namespace tq580

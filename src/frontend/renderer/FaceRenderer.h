@@ -4,6 +4,9 @@
 // process's current directory, which the caller switches to the per-user folder first.
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
+
 namespace tq580 {
 
 // Key index that renders the faceplate with no key pressed.
@@ -23,5 +26,11 @@ void SvgBtnReload();
 // Renders display icon `icon` (0-13, order a b c d e f g err larr line m mdot rarr tdot) from
 // "temp/ico_*.svg" at width x height pixels into "temp/i_*.bmp".
 void SvgIcoSet(int icon, int width, int height);
+
+// The same pictures made in memory from artwork bytes, for a window that may not use its
+// artwork folder: the faceplate with no key pressed, and one display icon. Null when the
+// artwork cannot be read or the size is unusable.
+QImage RenderFaceImage(const QByteArray& artwork, int width, int height);
+QImage RenderIconImage(const QByteArray& artwork, int width, int height);
 
 } // namespace tq580

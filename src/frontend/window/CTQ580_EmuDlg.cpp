@@ -56,8 +56,7 @@ bool CTQ580_EmuDlg::OnInitDialog() {
     } else if (!g_strTempRefusal.isEmpty()) {
         ShowMessage(this, g_strAppName,
                     QStringLiteral("The artwork folder cannot be used:\n%1\n\nThe calculator "
-                                   "runs without its faceplate picture; nothing in that folder "
-                                   "is touched.")
+                                   "is drawn without it, and nothing in that folder is touched.")
                         .arg(g_strTempRefusal),
                     kMbIconWarning | kMbOk);
     }

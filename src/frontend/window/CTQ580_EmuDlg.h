@@ -57,7 +57,8 @@ public:
     int ExtractResource(int id, const QString& path);
     void RenderFace(int width, int height);
     void RenderPressed(int key);
-    QImage LoadIconImage(int icon);
+    // The display icon at `size`: the renderer's bitmap, or drawn in memory without it.
+    QImage LoadIconImage(int icon, QSize size);
     // Switches the faceplate to colour `index` (0 pink, 1 blue, 2 green, 3 gray); returns it.
     int SetColor(int index);
     const QImage& FaceImage() const { return m_bmpFace; }

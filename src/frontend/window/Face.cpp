@@ -45,6 +45,7 @@ void CTQ580_EmuDlg::CreateArtworkFiles() {
 
 void CTQ580_EmuDlg::StartRenderer() {
     if (!TempFolderUsable()) {
+        RenderFace(kBaseFaceWidth, kBaseFaceHeight);
         return;
     }
     ScopedCurrentDir userDir(g_userDir);
@@ -60,6 +61,10 @@ void CTQ580_EmuDlg::StartRenderer() {
 
 void CTQ580_EmuDlg::RenderFace(int width, int height) {
     if (!TempFolderUsable()) {
+        // Drawn in memory: the faceplate without the renderer's files (and without pressed
+        // keys).
+        m_bmpFace = RenderFaceImage(
+            ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor))), width, height);
         return;
     }
     SvgBtnSet(kNoKeyPressed, width, height);
@@ -75,8 +80,12 @@ void CTQ580_EmuDlg::RenderPressed(int key) {
     m_bmpPressed = LoadBitmap(QLatin1String(kFaceBitmapFile));
 }
 
-QImage CTQ580_EmuDlg::LoadIconImage(int icon) {
-    return TempFolderUsable() ? LoadBitmap(IconBitmapFile(icon)) : QImage();
+QImage CTQ580_EmuDlg::LoadIconImage(int icon, QSize size) {
+    if (!TempFolderUsable()) {
+        return RenderIconImage(ArtworkResource(kFirstIconResource + icon), size.width(),
+                               size.height());
+    }
+    return LoadBitmap(IconBitmapFile(icon));
 }
 
 void CTQ580_EmuDlg::CreateSegmentImages() {
@@ -85,7 +94,10 @@ void CTQ580_EmuDlg::CreateSegmentImages() {
 }
 
 int CTQ580_EmuDlg::SetColor(int index) {
-    if (TempFolderUsable()) {
+    if (!TempFolderUsable()) {
+        m_nColor = index;
+        RenderFace(m_nFaceWidth, m_nFaceHeight);
+    } else {
         ScopedCurrentDir userDir(g_userDir);
         const int face = g_SkinResources.at(static_cast<std::size_t>(index));
         ExtractResource(face, QLatin1String(kFaceSourceFile));

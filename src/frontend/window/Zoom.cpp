@@ -19,7 +19,7 @@ void CTQ580_EmuDlg::CreateLcdWindow() {
     {
         ScopedCurrentDir userDir(g_userDir);
         for (int i = 0; i < kLcdIconCount; ++i) {
-            m_pLcd->SetIconImage(i, LoadIconImage(i));
+            m_pLcd->SetIconImage(i, LoadIconImage(i, IconSizeAt(i, 1.0)));
         }
     }
     m_pLcd->setGeometry(kBaseLcdRect);
@@ -52,14 +52,14 @@ QRect CTQ580_EmuDlg::PlaceLcd(double zoom) {
 }
 
 void CTQ580_EmuDlg::ApplyZoom(double zoom) {
-    if (TempFolderUsable()) {
+    {
         ScopedCurrentDir userDir(g_userDir);
         for (int i = 0; i < kLcdIconCount; ++i) {
             const QSize size = IconSizeAt(i, zoom);
-            SvgIcoSet(i, size.width(), size.height());
-        }
-        for (int i = 0; i < kLcdIconCount; ++i) {
-            m_pLcd->SetIconImage(i, LoadIconImage(i));
+            if (TempFolderUsable()) {
+                SvgIcoSet(i, size.width(), size.height());
+            }
+            m_pLcd->SetIconImage(i, LoadIconImage(i, size));
         }
     }
     g_nLastKey = kNoKey;
