@@ -136,7 +136,10 @@ void WindowStartTest::AStateFileThatCannotBeAppliedLeavesTheDefaults_data() {
     QTest::newRow("colour 4") << StateBytes(279, 468, 0, 4, 0);
     QTest::newRow("zoom index 11") << StateBytes(279, 468, 0, 1, 11);
     QTest::newRow("width 0") << StateBytes(0, 468, 0, 1, 0);
-    QTest::newRow("width of no zoom step") << StateBytes(100000, 167919, 0, 1, 10);
+    QTest::newRow("width beyond every zoom step") << StateBytes(100000, 167919, 0, 1, 10);
+    // Inside the range of the steps, yet no step gives these widths (one pixel of slack).
+    QTest::newRow("width 500, between zoom 1 and 1.4") << StateBytes(500, 839, 0, 1, 6);
+    QTest::newRow("width 337, between zoom 0.8 and 0.85") << StateBytes(337, 566, 0, 1, 3);
 }
 
 void WindowStartTest::AStateFileThatCannotBeAppliedLeavesTheDefaults() {

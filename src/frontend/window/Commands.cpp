@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -24,12 +26,10 @@ namespace {
 // A saved width stands for a zoom; only widths the zoom steps can give are taken, so that a
 // damaged file cannot ask for a faceplate of any size.
 bool IsWidthOfAZoomStep(std::int32_t faceWidth) {
-    const double zoom = ZoomFromFaceWidth(faceWidth);
-    const double smallest = g_ZoomSteps.front();
-    const double largest = g_ZoomSteps.back();
-    // At zoom z the width is 399 × z truncated, so it may fall short of the step by one pixel.
-    const double onePixel = 1.0 / kBaseFaceWidthForZoom;
-    return zoom >= smallest - onePixel && zoom <= largest + onePixel;
+    // At zoom z the width is 399 × z rounded, so it may miss the step by up to one pixel.
+    return std::any_of(g_ZoomSteps.begin(), g_ZoomSteps.end(), [faceWidth](double step) {
+        return std::abs(faceWidth - kBaseFaceWidthForZoom * step) <= 1.0;
+    });
 }
 
 } // namespace
