@@ -1,10 +1,11 @@
 #include "frontend/lcd/CLCDWnd.h"
 
+#include "frontend/app/Folders.h"
 #include "frontend/layout/Layout.h"
 #include "frontend/lcd/CKRMemDC.h"
 #include "frontend/lcd/LcdImageOps.h"
+#include "ui/MessageBox.h"
 
-#include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
 
@@ -99,7 +100,8 @@ void CLCDWnd::PaintLcd(QPainter& painter, QPoint at) {
 void CLCDWnd::RenderLcdPixels(std::uint32_t* pixels, int* count, bool frame) {
     const QImage image = RenderDisplay();
     if (image.isNull()) {
-        QMessageBox::warning(this, QString(), QStringLiteral("LCD Bitmap Error-scaled\n"));
+        // The plain box: no icon, the program's name as its title.
+        ShowMessage(this, g_strAppName, QStringLiteral("LCD Bitmap Error-scaled\n"), kMbOk);
         *count = 0;
         return;
     }

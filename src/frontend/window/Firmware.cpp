@@ -1,9 +1,10 @@
 // The firmware image and the engine's start and restart.
 #include "engine/CEmuEngine.h"
 #include "engine/FirmwareImage.h"
+#include "frontend/app/Folders.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
+#include "ui/MessageBox.h"
 
-#include <QMessageBox>
 #include <QThread>
 
 namespace tq580 {
@@ -30,7 +31,7 @@ bool CTQ580_EmuDlg::StartFirmware() {
 
 int CTQ580_EmuDlg::PrepareEngine() {
     if (m_pEngine->IsInitialized() == 0 && m_pEngine->InitEngine(0) == 0) {
-        QMessageBox::warning(this, QString(), QStringLiteral("error-1"));
+        ShowMessage(this, g_strAppName, QStringLiteral("error-1"), kMbOk);
         return 0;
     }
     if (!m_bImagePending) {
@@ -39,7 +40,7 @@ int CTQ580_EmuDlg::PrepareEngine() {
     const int ok = m_pEngine->LoadImage(m_pImage);
     m_pEngine->ResetChip(0);
     if (ok == 0) {
-        QMessageBox::warning(this, QString(), QStringLiteral("error-2"));
+        ShowMessage(this, g_strAppName, QStringLiteral("error-2"), kMbOk);
         return 0;
     }
     m_bImagePending = false;
