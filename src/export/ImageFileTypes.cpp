@@ -65,6 +65,17 @@ QStringList SaveDialogFilters() {
     };
 }
 
+int SaveFilterIndex(const QString& selected) {
+    const QStringList filters = SaveDialogFilters();
+    for (int i = 0; i < filters.size(); ++i) {
+        // The dialog gives a filter back as it shows it: the text, without the patterns.
+        if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
 SaveTarget ResolveSaveTarget(const QString& chosenPath, int filterIndex) {
     const qsizetype slash = chosenPath.lastIndexOf(QLatin1Char('/'));
     const QString fileName = chosenPath.mid(slash + 1);

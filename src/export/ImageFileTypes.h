@@ -22,6 +22,9 @@ QString AppendedExtension(ImageType type);
 
 // The save dialog's filter entries, as Qt name filters: shown text and pattern.
 QStringList SaveDialogFilters();
+// The 1-based index of the filter the dialog reports as chosen (with or without its patterns);
+// 0 for none of them.
+int SaveFilterIndex(const QString& selected);
 
 // What a chosen path comes to. With an accepted or no extension: the type and the path and
 // file name to write (the extension in lower case, or appended from the filter). With a refused

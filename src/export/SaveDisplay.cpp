@@ -20,7 +20,12 @@ bool FileExists(const QString& path) {
 } // namespace
 
 QString DefaultSaveFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+    // The same folder every time: the dialog would otherwise fall back to whatever folder it
+    // knows, so that the same save lands in two places.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    return folder + QLatin1Char('/');
 }
 
 void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
@@ -32,6 +37,9 @@ void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(QString());
     dialog.setDirectory(saveFolder);
+    // The filters show their texts alone ("*.jpg,*jpeg"); the patterns in parentheses still
+    // match.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(SaveDialogFilters());
     dialog.selectNameFilter(SaveDialogFilters().first());
     dialog.selectFile(QStringLiteral("screen"));
@@ -44,8 +52,7 @@ std::optional<SaveChoice> RunSaveDialog(QWidget* owner, const QString& saveFolde
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const auto filter = SaveDialogFilters().indexOf(dialog.selectedNameFilter());
-    return SaveChoice{dialog.selectedFiles().first(), static_cast<int>(filter) + 1};
+    return SaveChoice{dialog.selectedFiles().first(), SaveFilterIndex(dialog.selectedNameFilter())};
 }
 
 int SaveDisplayAs(QWidget* owner, const QString& appName, const SaveChoice& choice,

@@ -5,6 +5,7 @@
 #include "ExportFixtures.h"
 #include "export/ImageFile.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -62,9 +63,36 @@ private slots:
         QCOMPARE(dialog.nameFilters(),
                  QStringList({"*.jpg,*jpeg (*.jpg)", "*.gif (*.gif)", "*.tiff,*.tif (*.tif)",
                               "*.png (*.png)", "*.bmp (*.bmp)"}));
-        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("*.jpg,*jpeg (*.jpg)"));
+        QCOMPARE(SaveFilterIndex(dialog.selectedNameFilter()), 1);
+        QCOMPARE(SaveFilterIndex(QStringLiteral("*.png")), 4);
+        QCOMPARE(SaveFilterIndex(QStringLiteral("*.tiff,*.tif (*.tif)")), 3);
+        QCOMPARE(SaveFilterIndex(QStringLiteral("*.webp")), 0);
+        // What the user sees are the texts alone.
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types != nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i) {
+            shown << types->itemText(i);
+        }
+        QCOMPARE(shown, QStringList({"*.jpg,*jpeg", "*.gif", "*.tiff,*.tif", "*.png", "*.bmp"}));
         QCOMPARE(dialog.selectedFiles().value(0), QDir(folder.path()).filePath("screen"));
         QVERIFY(DefaultSaveFolder().endsWith(QLatin1Char('/')));
+    }
+
+    // Documents when it exists, else the home folder, whichever save it is.
+    void saveFolderIsDocumentsOrHome() {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        const QString withoutDocuments = DefaultSaveFolder();
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QString withDocuments = DefaultSaveFolder();
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        QCOMPARE(withoutDocuments, home.path() + QLatin1Char('/'));
+        QCOMPARE(withDocuments, home.path() + QStringLiteral("/Documents/"));
     }
 
     void savedFileReadsBack_data() {

@@ -1,6 +1,7 @@
 #include "frontend/window/CTQ580_EmuDlg.h"
 
 #include "engine/CEmuEngine.h"
+#include "export/SaveDisplay.h"
 #include "frontend/app/Folders.h"
 #include "frontend/keys/CxSkinButton.h"
 #include "frontend/keys/EmuEvents.h"
@@ -77,8 +78,7 @@ bool CTQ580_EmuDlg::OnInitDialog() {
     CreateLcdWindow();
     RestoreWindowState();
     StartFirmware();
-    m_strSaveFolder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+    m_strSaveFolder = DefaultSaveFolder();
     show();
     // Handled once start-up is over: a failed configuration closes a running window, the login
     // opens over a running calculator.

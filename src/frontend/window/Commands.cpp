@@ -148,6 +148,7 @@ void CTQ580_EmuDlg::OnCopyDisplay() {
 }
 
 void CTQ580_EmuDlg::OnSaveDisplay() {
+    m_strSaveFolder = DefaultSaveFolder(); // Documents once it exists, else home, every time
     SaveDisplay(this, m_strSaveFolder, g_strAppName, [this] { return DisplayImage(); });
 }
 
