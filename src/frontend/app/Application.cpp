@@ -1,6 +1,7 @@
 #include "frontend/app/Application.h"
 
 #include "frontend/app/Folders.h"
+#include "frontend/app/QuitSignals.h"
 #include "frontend/app/SingleInstance.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 
@@ -17,6 +18,8 @@ int RunApplication(int argc, char** argv) {
         return 0;
     }
     CTQ580_EmuDlg window;
+    // Signals to end the program close the window as Exit does, also while it starts.
+    QuitSignals quitSignals([&window] { window.OnExit(); });
     window.OnInitDialog();
     return QApplication::exec();
 }
