@@ -2,6 +2,8 @@
 // no header, usually scrambled with the build's key.
 #pragma once
 
+#include "core/ChipModels.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,13 +14,41 @@ namespace tq580 {
 
 inline constexpr char kImageFileName[] = "ZR907.sim";
 
+// The loader copies the first kProgramWords words of an image and ignores the rest, so no more
+// than this is ever read from a file, however long it is.
+inline constexpr std::uint64_t kImageFileReadBytes = std::uint64_t{2} * kProgramWords;
+
 // Words of an image held in memory: the word count is the byte count divided by two, rounded
 // down (an odd last byte is ignored).
 std::vector<std::uint16_t> WordsFromBytes(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> BytesFromWords(std::span<const std::uint16_t> words);
 
-// Reads and (unless `scrambled` is false) descrambles an image file. Empty when the file
-// cannot be opened or read.
+// What kept an image file from being read.
+enum class ImageFileProblem {
+    None,
+    Missing,      // no such file, or a folder on the way is missing
+    NoPermission, // the file or a folder on the way may not be read
+    Folder,
+    Fifo,      // refused without opening: reading would wait for a writer
+    Device,    // a character or block device
+    NotAFile,  // a socket or another kind of file that is no regular file
+    ReadFailed // the system refused; systemError says why
+};
+
+struct ImageFileContents {
+    ImageFileProblem problem = ImageFileProblem::None;
+    int systemError = 0; // the error number behind the problem, 0 when there is none
+    // The words the loader can hold: the file's first kProgramWords words at most.
+    std::vector<std::uint16_t> words;
+    // The word count of the whole file, which may be more than words.size().
+    std::uint64_t fileWords = 0;
+};
+
+// Reads and (unless `scrambled` is false) descrambles an image file: only regular files, and
+// of those no more than kImageFileReadBytes.
+ImageFileContents ReadImageContents(const std::filesystem::path& path, bool scrambled = true);
+
+// The words of ReadImageContents, or nothing when the file cannot be read.
 std::optional<std::vector<std::uint16_t>> ReadImageFile(const std::filesystem::path& path,
                                                         bool scrambled = true);
 

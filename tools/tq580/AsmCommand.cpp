@@ -4,10 +4,10 @@
 // listing) through temporary files, so that no half-written output is ever left behind.
 
 #include "Commands.h"
+#include "DistinctFiles.h"
+#include "ModelName.h"
 #include "PendingFile.h"
 #include "asm/Assembler.h"
-#include "asm/Lexer.h"
-#include "core/ChipModels.h"
 #include "engine/FirmwareImage.h"
 #include "engine/Scramble.h"
 
@@ -47,7 +47,9 @@ std::string Parse(Arguments args, AsmRequest& request) {
         } else if (arg == "--listing") {
             request.listing = args[++i];
         } else if (arg == "--model") {
-            request.model = args[++i];
+            if (std::string problem = ParseModelName(args[++i], request.model); !problem.empty()) {
+                return problem;
+            }
         } else if (arg.starts_with("-")) {
             return "unknown option '" + std::string(arg) + "'";
         } else if (request.source.empty()) {
@@ -77,10 +79,6 @@ std::string Parse(Arguments args, AsmRequest& request) {
     if (request.format != "raw" && request.format != "sim") {
         return "unknown format '" + request.format + "' (raw or sim)";
     }
-    request.model = assembly::ToUpper(request.model);
-    if (LookupModel(request.model).index == kNoModel) {
-        return "unknown model '" + request.model + "'";
-    }
     return {};
 }
 
@@ -92,8 +90,23 @@ int AsmCommand(Arguments args) {
         return UsageError("asm", problem + kUsage);
     }
 
+    std::vector<NamedFile> outputs = {{"-o", request.output}};
+    if (!request.listing.empty()) {
+        outputs.push_back({"--listing", request.listing});
+    }
+    std::vector<NamedFile> inputs = {{"the source", request.source}};
+    if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
+        return UsageError("asm", problem + ", nothing written");
+    }
+
+    // The included files are inputs too; they are known once the assembler has read them.
     AssembleOptions options;
     options.model = request.model;
+    std::vector<std::string> read;
+    options.readFile = [&read, fileSystem = FileSystemReader()](const std::string& path) {
+        read.push_back(path);
+        return fileSystem(path);
+    };
     const AssembleResult result = AssembleFile(request.source, options);
     if (!result.Ok()) {
         for (const AsmError& error : result.errors) {
@@ -102,6 +115,15 @@ int AsmCommand(Arguments args) {
         return Failure("asm", std::to_string(result.errors.size()) +
                                   (result.errors.size() == 1 ? " error" : " errors") +
                                   ", nothing written");
+    }
+
+    for (const std::string& path : read) {
+        if (path != request.source) {
+            inputs.push_back({"the included file", path});
+        }
+    }
+    if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
+        return UsageError("asm", problem + ", nothing written");
     }
 
     std::vector<std::uint8_t> image = BytesFromWords(result.words);

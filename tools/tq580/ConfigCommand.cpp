@@ -6,10 +6,11 @@
 // to U+00FF fit.
 
 #include "Commands.h"
+#include "InputFile.h"
 #include "Latin1.h"
 #include "PendingFile.h"
+#include "StandardOutput.h"
 #include "config/ConfigFile.h"
-#include "platform/Files.h"
 
 #include <cstdio>
 #include <optional>
@@ -20,6 +21,10 @@ namespace {
 
 constexpr char kUsage[] = " (usage: tq580 config make --user U --password P [--login] -o FILE"
                           " | tq580 config check FILE)";
+
+// A configuration holds at most 515 bytes of fields; whatever lies between the flag and the
+// checksum is only summed. Far more than that is no configuration file worth reading whole.
+constexpr std::uint64_t kMaxCheckedBytes = 1024 * 1024;
 
 int Make(Arguments args) {
     std::optional<std::string> user;
@@ -89,11 +94,19 @@ int Check(Arguments args) {
                               kUsage);
     }
     const std::string path(args[0]);
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-    if (!bytes) {
-        return Failure("config", "cannot read '" + path + "'");
+    InputFile file(path);
+    if (file.IsOpen() && file.Size() > kMaxCheckedBytes) {
+        return Failure("config", "cannot read '" + path + "': too large (" +
+                                     std::to_string(file.Size()) + " bytes, at most " +
+                                     std::to_string(kMaxCheckedBytes) + ")");
     }
-    const ConfigFileContents contents = DecodeConfigFile(*bytes);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
+    const std::optional<std::size_t> count = file.Read(bytes);
+    if (!count) {
+        return Failure("config", "cannot read '" + path + "': " + file.Problem());
+    }
+    bytes.resize(*count); // the file may have shrunk since it was opened
+    const ConfigFileContents contents = DecodeConfigFile(bytes);
     if (contents.problem != ConfigProblem::None) {
         return Failure("config", path + ": " + DescribeConfigProblem(contents));
     }
@@ -109,8 +122,8 @@ int Check(Arguments args) {
         out += "extra bytes: " + std::to_string(contents.extraBytes) +
                " (covered by the checksum, otherwise ignored)\n";
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : Failure("config", "cannot write the output");
+    StandardOutput().Write(out);
+    return 0;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // places word 0 at address 0); it matters for page jumps and branches.
 
 #include "Commands.h"
+#include "FileProblems.h"
+#include "ModelName.h"
+#include "StandardOutput.h"
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
 #include "core/ChipModels.h"
@@ -43,9 +46,8 @@ std::string Parse(Arguments args, DisasmRequest& request) {
             }
             request.family = static_cast<int>(*family);
         } else if (arg == "--model") {
-            request.model = assembly::ToUpper(args[++i]);
-            if (LookupModel(request.model).index == kNoModel) {
-                return "unknown model '" + std::string(args[i]) + "'";
+            if (std::string problem = ParseModelName(args[++i], request.model); !problem.empty()) {
+                return problem;
             }
         } else if (arg == "--org") {
             const std::optional<std::int64_t> origin = assembly::ParseNumber(args[++i]);
@@ -75,22 +77,21 @@ int DisasmCommand(Arguments args) {
     if (std::string problem = Parse(args, request); !problem.empty()) {
         return UsageError("disasm", problem + kUsage);
     }
-    const std::optional<std::vector<std::uint16_t>> words =
-        ReadImageFile(request.image, !request.raw);
-    if (!words) {
-        return Failure("disasm", "cannot read image '" + request.image + "'");
+    const ImageFileContents image = ReadImageContents(request.image, !request.raw);
+    if (std::string problem = ImageReadProblem(request.image, image); !problem.empty()) {
+        return Failure("disasm", problem);
     }
-    if (std::uint64_t{request.origin} + words->size() > kProgramWords) {
+    if (std::uint64_t{request.origin} + image.fileWords > kProgramWords) {
         return Failure("disasm", "the image does not fit in program memory from --org on");
     }
-    std::string out;
+    DescriptorOutput& out = StandardOutput();
     for (const DisasmLine& line :
-         Disassemble(*words, request.family, request.model, request.origin)) {
-        out += FormatDisasmLine(line);
-        out += '\n';
+         Disassemble(image.words, request.family, request.model, request.origin)) {
+        if (!out.Write(FormatDisasmLine(line)) || !out.Write(std::string_view("\n"))) {
+            break; // the end of the command reports it
+        }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : Failure("disasm", "cannot write the output");
+    return 0;
 }
 
 } // namespace tq580::tool

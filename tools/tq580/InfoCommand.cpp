@@ -2,6 +2,9 @@
 // model sees.
 
 #include "Commands.h"
+#include "FileProblems.h"
+#include "ModelName.h"
+#include "StandardOutput.h"
 #include "engine/CEmuEngine.h"
 #include "engine/FirmwareImage.h"
 
@@ -13,6 +16,7 @@
 namespace tq580::tool {
 
 int InfoCommand(Arguments args) {
+    constexpr char kUsage[] = " (usage: tq580 info [IMAGE] [--raw] [--model NAME])";
     std::string image;
     std::string model = CEmuEngine::kFrontPanelModel;
     bool raw = false;
@@ -20,26 +24,30 @@ int InfoCommand(Arguments args) {
         const std::string_view arg = args[i];
         if (arg == "--raw") {
             raw = true;
-        } else if (arg == "--model" && i + 1 < args.size()) {
-            model = args[++i];
+        } else if (arg == "--model" && i + 1 >= args.size()) {
+            return UsageError("info", "option '--model' needs a value" + std::string(kUsage));
+        } else if (arg == "--model") {
+            if (std::string problem = ParseModelName(args[++i], model); !problem.empty()) {
+                return UsageError("info", problem);
+            }
         } else if (!arg.starts_with("--") && image.empty()) {
             image = arg;
         } else {
-            return UsageError("info", "unknown option '" + std::string(arg) +
-                                          "' (usage: tq580 info [IMAGE] [--raw] [--model NAME])");
+            return UsageError("info", "unknown option '" + std::string(arg) + "'" + kUsage);
         }
     }
 
-    std::vector<std::uint16_t> words;
+    ImageFileContents contents;
     if (image.empty()) {
-        words = {0x0000, 0x0001, 0x1234, 0xABCD}; // a few words, enough to see the path work
+        contents.words = {0x0000, 0x0001, 0x1234, 0xABCD}; // a few words, enough to see the path
+        contents.fileWords = contents.words.size();
     } else {
-        auto read = ReadImageFile(image, !raw);
-        if (!read) {
-            return Failure("info", "cannot read image '" + image + "'");
+        contents = ReadImageContents(image, !raw);
+        if (std::string problem = ImageReadProblem(image, contents); !problem.empty()) {
+            return Failure("info", problem);
         }
-        words = std::move(*read);
     }
+    std::vector<std::uint16_t>& words = contents.words;
 
     auto engine = std::make_unique<CEmuEngine>();
     engine->ConfigureEngine(model, CEmuEngine::kFrontPanelBanks, CEmuEngine::kFrontPanelLcdBanks,
@@ -48,14 +56,24 @@ int InfoCommand(Arguments args) {
     engine->LoadImage(words);
 
     const CCpu& cpu = engine->Cpu();
-    std::printf("model %s: index %d, SFR count %d, common RAM %d cells, register file %d cells\n",
-                cpu.modelName.c_str(), cpu.modelIndex, cpu.sfrCount, cpu.commonRamSize,
-                cpu.Map().regCount);
-    std::printf("image: %zu words\n", words.size());
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "model %s: index %d, SFR count %d, common RAM %d cells, register file %d cells\n",
+                  cpu.modelName.c_str(), cpu.modelIndex, cpu.sfrCount, cpu.commonRamSize,
+                  cpu.Map().regCount);
+    std::string out = line;
+    out += "image: " + std::to_string(contents.fileWords) + " words";
+    if (contents.fileWords > words.size()) {
+        out += " (the first " + std::to_string(words.size()) + " loaded)";
+    }
+    out += "\n";
     const std::size_t shown = words.size() < 8 ? words.size() : 8;
     for (std::size_t a = 0; a < shown; ++a) {
-        std::printf("  %04zx: %04x\n", a, cpu.ReadProgramWord(static_cast<std::uint32_t>(a)));
+        std::snprintf(line, sizeof line, "  %04zx: %04x\n", a,
+                      cpu.ReadProgramWord(static_cast<std::uint32_t>(a)));
+        out += line;
     }
+    StandardOutput().Write(out);
     return 0;
 }
 

@@ -1,14 +1,19 @@
 // An output file that appears only when everything went well: the content goes to a temporary
 // file in the same folder, and Commit renames it into place. A pending file that is never
-// committed removes its temporary file, so a failed command leaves nothing behind.
+// committed removes its temporary file, so a failed command leaves nothing behind; so does an
+// interruption (see InterruptCleanup.h).
 //
 // A path that names something other than a regular file (a terminal, a pipe, /dev/null) is
 // written directly: renaming over it would replace the device or pipe with a file.
+//
+// Every problem comes back as one line naming the file and the cause: "cannot write 'x': the
+// folder 'nodir' does not exist".
 #pragma once
 
+#include "DescriptorOutput.h"
+
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -16,27 +21,37 @@ namespace tq580::tool {
 
 class PendingFile {
 public:
-    explicit PendingFile(std::filesystem::path path);
+    explicit PendingFile(std::string path);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    // Writes the temporary file. Returns an error message, or empty on success.
+    // Creates the temporary file (opens the path itself when written directly). Returns the
+    // problem, or empty.
+    std::string Open();
+
+    // Output written in pieces (a long trace), once Open succeeded. Commit writes it out.
+    std::ostream& Stream() { return stream_; }
+    DescriptorOutput& Output() { return output_; }
+
+    // Opens when not yet open, and writes all of `bytes`. Returns the problem, or empty.
     std::string Write(std::span<const std::uint8_t> bytes);
 
-    // Opens the temporary file for output written in pieces (a long trace); null when it
-    // cannot be created. Commit closes it.
-    std::ostream* OpenStream();
-
-    // Moves the temporary file to the path. Returns an error message, or empty on success.
+    // Writes everything out, closes the file and moves it to the path. Returns the problem.
     std::string Commit();
 
 private:
-    std::filesystem::path path_;
-    std::filesystem::path temporary_;
-    bool written_ = false;
+    std::string Problem(const std::string& cause) const;
+    std::string CreateTemporary();
+    void Discard();
+
+    std::string path_;
+    std::string temporary_;
     bool direct_ = false;
-    std::ofstream stream_;
+    int fd_ = -1;
+    int slot_ = -1; // of the interruption's cleanup
+    DescriptorOutput output_;
+    std::ostream stream_;
 };
 
 } // namespace tq580::tool

@@ -2,17 +2,20 @@
 // JSON dump, an instruction trace and the display as text. `tq580 run --help` lists it all.
 
 #include "Commands.h"
+#include "DistinctFiles.h"
+#include "FileProblems.h"
 #include "PendingFile.h"
 #include "RunOptions.h"
 #include "Runs.h"
+#include "StandardOutput.h"
 #include "display/DisplayText.h"
 #include "engine/FirmwareImage.h"
 
 #include <array>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tq580::tool {
 namespace {
@@ -23,18 +26,16 @@ std::string DisplayAsText(const CEmuEngine& engine) {
     return FormatDisplayText(DecodeDisplay(LitSegments(readout)));
 }
 
-// Standard output for "-", else the pending file at `path`; null when it cannot be created.
-std::ostream* OpenOutput(const std::string& path, std::optional<PendingFile>& file) {
+// Standard output for "-", else the pending file at `path`. Returns the problem, or empty.
+std::string OpenOutput(const std::string& path, std::optional<PendingFile>& file,
+                       std::ostream*& stream) {
     if (path == "-") {
-        return &std::cout;
+        stream = &StandardOutputStream();
+        return {};
     }
     file.emplace(path);
-    return file->OpenStream();
-}
-
-bool WriteStdout(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0;
+    stream = &file->Stream();
+    return file->Open();
 }
 
 } // namespace
@@ -45,28 +46,45 @@ int RunCommand(Arguments args) {
         return UsageError("run", problem + " (tq580 run --help lists the options)");
     }
     if (options.help) {
-        return WriteStdout(kRunHelp) ? 0 : Failure("run", "cannot write the output");
+        StandardOutput().Write(std::string_view(kRunHelp));
+        return 0;
     }
-    std::optional<std::vector<std::uint16_t>> image = ReadImageFile(options.image, !options.raw);
-    if (!image) {
-        return Failure("run", "cannot read image '" + options.image + "'");
+    std::vector<NamedFile> outputs;
+    for (const auto& [role, path] :
+         {std::pair{"--trace", &options.trace}, std::pair{"--dump-json", &options.dumpJson}}) {
+        if (!path->empty() && *path != "-") {
+            outputs.push_back({role, *path});
+        }
+    }
+    const NamedFile inputs[] = {{"the image", options.image}};
+    if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
+        return UsageError("run", problem + ", nothing written");
+    }
+    ImageFileContents image = ReadImageContents(options.image, !options.raw);
+    if (std::string problem = ImageReadProblem(options.image, image); !problem.empty()) {
+        return Failure("run", problem);
     }
 
     // Output files are opened before the run, so that a bad path fails at once rather than
     // after a long run.
     std::optional<PendingFile> traceFile;
     std::ostream* traceStream = nullptr;
-    if (!options.trace.empty() && (traceStream = OpenOutput(options.trace, traceFile)) == nullptr) {
-        return Failure("run", "cannot write '" + options.trace + "'");
+    if (!options.trace.empty()) {
+        if (std::string problem = OpenOutput(options.trace, traceFile, traceStream);
+            !problem.empty()) {
+            return Failure("run", problem);
+        }
     }
     std::optional<PendingFile> dumpFile;
     std::ostream* dumpStream = nullptr;
-    if (!options.dumpJson.empty() &&
-        (dumpStream = OpenOutput(options.dumpJson, dumpFile)) == nullptr) {
-        return Failure("run", "cannot write '" + options.dumpJson + "'");
+    if (!options.dumpJson.empty()) {
+        if (std::string problem = OpenOutput(options.dumpJson, dumpFile, dumpStream);
+            !problem.empty()) {
+            return Failure("run", problem);
+        }
     }
 
-    RunnerChip chip(options, std::move(*image));
+    RunnerChip chip(options, std::move(image.words));
     std::optional<InstructionTrace> trace;
     if (traceStream != nullptr) {
         trace.emplace(*traceStream);
@@ -75,35 +93,30 @@ int RunCommand(Arguments args) {
                                    ? RunPaced(chip, options)
                                    : RunDeterministic(chip, options, trace ? &*trace : nullptr);
 
-    if (traceFile) {
-        if (std::string problem = traceFile->Commit(); !problem.empty()) {
-            return Failure("run", problem);
-        }
-    } else if (traceStream != nullptr && !std::cout.flush()) {
-        return Failure("run", "cannot write the trace");
-    }
-    std::string out;
     if (dumpStream != nullptr) {
-        const std::string dump = FormatStateDump(chip.Engine(), outcome);
-        if (dumpFile) {
-            *dumpStream << dump;
-            if (std::string problem = dumpFile->Commit(); !problem.empty()) {
-                return Failure("run", problem);
-            }
-        } else {
-            out += dump;
-        }
+        *dumpStream << FormatStateDump(chip.Engine(), outcome);
     }
     if (options.lcdText) {
-        out += DisplayAsText(chip.Engine());
+        StandardOutputStream() << DisplayAsText(chip.Engine());
     }
-    if (out.empty() && options.trace != "-") {
+    if (options.trace != "-" && options.dumpJson != "-" && !options.lcdText) {
         char pc[16];
         std::snprintf(pc, sizeof pc, "0x%06X", static_cast<unsigned>(chip.Cpu().GetPC()));
-        out = "end \"" + outcome.end + "\" at pass " + std::to_string(outcome.passes) + ", pc " +
-              pc + "\n";
+        StandardOutputStream() << "end \"" << outcome.end << "\" at pass " << outcome.passes
+                               << ", pc " << pc << "\n";
     }
-    return WriteStdout(out) ? 0 : Failure("run", "cannot write the output");
+    // Standard output first: when it fails, no output file is put in place either.
+    if (std::string problem = FlushStandardOutput(); !problem.empty()) {
+        return Failure("run", problem);
+    }
+    for (std::optional<PendingFile>* file : {&traceFile, &dumpFile}) {
+        if (*file) {
+            if (std::string problem = (*file)->Commit(); !problem.empty()) {
+                return Failure("run", problem);
+            }
+        }
+    }
+    return 0;
 }
 
 } // namespace tq580::tool

@@ -1,6 +1,6 @@
 #include "RunOptions.h"
 
-#include "asm/Lexer.h"
+#include "ModelName.h"
 #include "core/ChipModels.h"
 #include "engine/CEmuEngine.h"
 #include "keypad/Keypad.h"
@@ -207,11 +207,7 @@ std::string SetValuedOption(std::string_view arg, std::string_view value, RunOpt
     };
     const std::string passes = "a number of passes 0.." + std::to_string(kMaxCount);
     if (arg == "--model") {
-        options.model = assembly::ToUpper(value);
-        if (LookupModel(options.model).index == kNoModel) {
-            return "unknown model " + Quoted(value) +
-                   " (RK7040, RK7021, RK7022, RK7030, RK7030P, RK7050)";
-        }
+        return ParseModelName(value, options.model);
     } else if (arg == "--family") {
         const std::optional<std::uint64_t> n = ParseCount(value, 1, 3);
         if (!n || (*n != kFamily1 && *n != kFamily3)) {

@@ -1,12 +1,15 @@
 // tq580 scramble IN OUT: XORs a file with the build's key, the routine the image loader and the
-// configuration reader use; running it twice gives the original back.
+// configuration reader use; running it twice gives the original back. The file goes through in
+// pieces, so its length costs no memory.
 
 #include "Commands.h"
+#include "DistinctFiles.h"
+#include "InputFile.h"
 #include "PendingFile.h"
 #include "engine/Scramble.h"
-#include "platform/Files.h"
 
 #include <string>
+#include <vector>
 
 namespace tq580::tool {
 
@@ -23,16 +26,37 @@ int ScrambleCommand(Arguments args) {
     }
     const std::string input(args[0]);
     const std::string output(args[1]);
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(input);
-    if (!bytes) {
-        return Failure("scramble", "cannot read '" + input + "'");
+    const NamedFile inputs[] = {{"the input", input}};
+    const NamedFile outputs[] = {{"the output", output}};
+    if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
+        return UsageError("scramble", problem + ", nothing written");
     }
-    Scramble(*bytes);
+    InputFile in(input);
+    if (!in.IsOpen()) {
+        return Failure("scramble", "cannot read '" + input + "': " + in.Problem());
+    }
     PendingFile file(output);
-    std::string problem = file.Write(*bytes);
-    if (problem.empty()) {
-        problem = file.Commit();
+    if (std::string problem = file.Open(); !problem.empty()) {
+        return Failure("scramble", problem);
     }
+    const ScrambleKey& key = BuildScrambleKey();
+    std::vector<std::uint8_t> piece(64 * 1024);
+    for (std::size_t offset = 0;;) {
+        const std::optional<std::size_t> count = in.Read(piece);
+        if (!count) {
+            return Failure("scramble", "cannot read '" + input + "': " + in.Problem());
+        }
+        if (*count == 0) {
+            break;
+        }
+        const std::span<std::uint8_t> bytes = std::span(piece).first(*count);
+        Scramble(bytes, key, offset);
+        if (std::string problem = file.Write(bytes); !problem.empty()) {
+            return Failure("scramble", problem);
+        }
+        offset += *count;
+    }
+    const std::string problem = file.Commit();
     return problem.empty() ? 0 : Failure("scramble", problem);
 }
 

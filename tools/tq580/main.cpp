@@ -7,6 +7,8 @@
 //   tq580 config make|check ...                      write or verify the configuration file
 
 #include "Commands.h"
+#include "InterruptCleanup.h"
+#include "StandardOutput.h"
 
 #include <cstdio>
 #include <string>
@@ -49,13 +51,10 @@ constexpr char kHelp[] =
     "      Writes the configuration file, or checks one and prints its fields.\n";
 
 } // namespace
-} // namespace tq580::tool
 
-int main(int argc, char** argv) {
-    using namespace tq580::tool;
-    const std::vector<std::string_view> all(argv, argv + argc);
-    const std::string_view command = all.size() >= 2 ? all[1] : std::string_view();
-    const Arguments args = all.size() >= 2 ? Arguments(all).subspan(2) : Arguments();
+namespace {
+
+int RunCommandLine(std::string_view command, Arguments args) {
     if (command == "info") {
         return InfoCommand(args);
     }
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
         return ConfigCommand(args);
     }
     if (command == "help" || command == "--help" || command == "-h") {
-        std::fputs(kHelp, stdout);
+        StandardOutput().Write(std::string_view(kHelp));
         return 0;
     }
     std::fprintf(stderr,
@@ -84,4 +83,19 @@ int main(int argc, char** argv) {
                  command.empty() ? "no command given"
                                  : ("unknown command '" + std::string(command) + "'").c_str());
     return 2;
+}
+
+} // namespace
+} // namespace tq580::tool
+
+int main(int argc, char** argv) {
+    using namespace tq580::tool;
+    ReserveStandardDescriptors();
+    InstallInterruptCleanup();
+    const std::vector<std::string_view> all(argv, argv + argc);
+    const std::string_view command = all.size() >= 2 ? all[1] : std::string_view();
+    const Arguments args = all.size() >= 2 ? Arguments(all).subspan(2) : Arguments();
+    const int exitCode = RunCommandLine(command, args);
+    const bool help = command == "--help" || command == "-h";
+    return FinishStandardOutput(help ? "help" : command, exitCode);
 }
