@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tq580 {
@@ -62,6 +63,46 @@ TEST_F(ImageFile, RawImagesAreNotDescrambled) {
 TEST_F(ImageFile, MissingFileOrFolderReadsNothing) {
     EXPECT_FALSE(ReadImageFile(dir / "absent.sim").has_value());
     EXPECT_FALSE(ReadImageFile(dir).has_value()); // a folder is not an image
+}
+
+// The loader keeps the first kProgramWords words, so no more is read; the file's own length is
+// still told.
+TEST_F(ImageFile, LongerImageIsReadOnlyAsFarAsProgramMemoryReaches) {
+    std::vector<std::uint8_t> bytes(2 * (std::size_t{kProgramWords} + 5), 0);
+    const std::size_t last = 2 * (std::size_t{kProgramWords} - 1);
+    bytes[last] = 0x34;
+    bytes[last + 1] = 0x12;
+    bytes[last + 2] = 0xFF; // the first word beyond
+    const std::filesystem::path path = Write(bytes);
+
+    const ImageFileContents contents = ReadImageContents(path, false);
+    EXPECT_EQ(contents.problem, ImageFileProblem::None);
+    ASSERT_EQ(contents.words.size(), kProgramWords);
+    EXPECT_EQ(contents.words.back(), 0x1234);
+    EXPECT_EQ(contents.fileWords, kProgramWords + 5);
+    EXPECT_EQ(ReadImageFile(path, false)->size(), kProgramWords);
+}
+
+// Nothing but a regular file is opened: a FIFO would wait for a writer.
+TEST_F(ImageFile, ProblemSaysWhatThePathIs) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        ImageFileProblem problem;
+    } cases[] = {
+        {Write({1, 2}), ImageFileProblem::None},
+        {dir / "absent.sim", ImageFileProblem::Missing},
+        {dir / "absent" / "x.sim", ImageFileProblem::Missing},
+        {dir, ImageFileProblem::Folder},
+        {dir / "fifo", ImageFileProblem::Fifo},
+        {"/dev/null", ImageFileProblem::Device},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ImageFileContents contents = ReadImageContents(c.path);
+        EXPECT_EQ(contents.problem, c.problem);
+        EXPECT_EQ(ReadImageFile(c.path).has_value(), c.problem == ImageFileProblem::None);
+    }
 }
 
 TEST_F(ImageFile, OddFiveByteImageLoadsTwoWords) {

@@ -148,4 +148,13 @@ main:   INCF  0x40
         .dw   0x0003
 )";
 
+// Loops for ever, one instruction a pass: a trace line every pass.
+inline constexpr std::string_view kEndlessLoop = R"(
+        .org 0
+        JMP   main
+        .org 0x20
+main:   INCF  0x40
+        JMP   main
+)";
+
 } // namespace tq580::test

@@ -7,6 +7,7 @@
 #include "engine/Scramble.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,17 +66,57 @@ protected:
     }
 
     // Runs the tool in the test folder; stdout and stderr are captured in files outside it.
-    ToolResult Tool(const std::string& arguments) const {
+    ToolResult Tool(const std::string& arguments) const { return ToolIn("", arguments); }
+
+    // Runs the tool after the shell commands of `setup` (a limit, an environment variable),
+    // with standard output to `stdoutTarget` when it is given ("/dev/full", "&-").
+    ToolResult ToolIn(const std::string& setup, const std::string& arguments,
+                      const std::string& stdoutTarget = "") const {
         const std::filesystem::path out = dir_ / "run" / "stdout";
         const std::filesystem::path err = dir_ / "run" / "stderr";
-        const std::string command = "cd '" + dir_.string() + "' && '" TQ580_TOOL_PATH "' " +
-                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        std::filesystem::remove(out);
+        const std::string target = stdoutTarget.empty() ? "'" + out.string() + "'" : stdoutTarget;
+        const std::string command = "cd '" + dir_.string() + "' && " + setup +
+                                    (setup.empty() ? "" : "; ") + "'" TQ580_TOOL_PATH "' " +
+                                    arguments + " >" + target + " 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         ToolResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.out = Read(out);
         result.err = Read(err);
         return result;
+    }
+
+    // Starts the tool in the test folder without waiting for it, with the interrupting signals
+    // at their defaults whatever the test runner was started with, and output to files.
+    pid_t StartTool(const std::string& arguments) const {
+        const std::string command = "cd '" + dir_.string() + "' && exec '" TQ580_TOOL_PATH "' " +
+                                    arguments + " >'" + (dir_ / "run" / "stdout").string() +
+                                    "' 2>'" + (dir_ / "run" / "stderr").string() + "'";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+                std::signal(signal, SIG_DFL);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // The names of the hidden temporary files in the test folder.
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".") && name.ends_with(".tmp")) {
+                names.push_back(name);
+            }
+        }
+        return names;
     }
 
     // Runs and expects success; returns standard output.

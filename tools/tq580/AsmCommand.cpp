@@ -140,10 +140,7 @@ int AsmCommand(Arguments args) {
             listingFile->Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
     if (problem.empty()) {
-        problem = imageFile.Commit();
-    }
-    if (problem.empty() && listingFile) {
-        problem = listingFile->Commit();
+        problem = CommitAll({&imageFile, listingFile ? &*listingFile : nullptr});
     }
     if (!problem.empty()) {
         return Failure("asm", problem);

@@ -96,7 +96,10 @@ std::string PendingFile::Write(std::span<const std::uint8_t> bytes) {
     return output_.Error() == 0 ? std::string() : Problem(DescribeSystemError(output_.Error()));
 }
 
-std::string PendingFile::Commit() {
+std::string PendingFile::Close() {
+    if (closed_) {
+        return {};
+    }
     if (std::string problem = Open(); !problem.empty()) {
         return problem;
     }
@@ -111,17 +114,36 @@ std::string PendingFile::Commit() {
         Discard();
         return Problem(DescribeSystemError(error));
     }
-    if (direct_) {
-        return {};
+    closed_ = true;
+    return {};
+}
+
+std::string PendingFile::Commit() {
+    if (std::string problem = Close(); !problem.empty() || direct_) {
+        return problem;
     }
     const InterruptsHeld held;
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        error = errno;
+        const int error = errno;
         Discard();
         return Problem(DescribeSystemError(error));
     }
     ForgetTemporaryFile(slot_);
     temporary_.clear();
+    return {};
+}
+
+std::string CommitAll(std::initializer_list<PendingFile*> files) {
+    for (const bool commit : {false, true}) {
+        for (PendingFile* file : files) {
+            if (file == nullptr) {
+                continue;
+            }
+            if (std::string problem = commit ? file->Commit() : file->Close(); !problem.empty()) {
+                return problem;
+            }
+        }
+    }
     return {};
 }
 

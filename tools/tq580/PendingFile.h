@@ -13,6 +13,7 @@
 #include "DescriptorOutput.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string>
@@ -37,7 +38,11 @@ public:
     // Opens when not yet open, and writes all of `bytes`. Returns the problem, or empty.
     std::string Write(std::span<const std::uint8_t> bytes);
 
-    // Writes everything out, closes the file and moves it to the path. Returns the problem.
+    // Writes everything out and closes the file, where a write that failed shows at the
+    // latest. Returns the problem, or empty.
+    std::string Close();
+
+    // Closes the file when it is still open and moves it to the path. Returns the problem.
     std::string Commit();
 
 private:
@@ -48,10 +53,15 @@ private:
     std::string path_;
     std::string temporary_;
     bool direct_ = false;
+    bool closed_ = false;
     int fd_ = -1;
     int slot_ = -1; // of the interruption's cleanup
     DescriptorOutput output_;
     std::ostream stream_;
 };
+
+// Closes every file (null ones are skipped) before committing any, so that none is put in place
+// when the writing of another failed. Returns the first problem, or empty.
+std::string CommitAll(std::initializer_list<PendingFile*> files);
 
 } // namespace tq580::tool

@@ -109,12 +109,10 @@ int RunCommand(Arguments args) {
     if (std::string problem = FlushStandardOutput(); !problem.empty()) {
         return Failure("run", problem);
     }
-    for (std::optional<PendingFile>* file : {&traceFile, &dumpFile}) {
-        if (*file) {
-            if (std::string problem = (*file)->Commit(); !problem.empty()) {
-                return Failure("run", problem);
-            }
-        }
+    if (std::string problem =
+            CommitAll({traceFile ? &*traceFile : nullptr, dumpFile ? &*dumpFile : nullptr});
+        !problem.empty()) {
+        return Failure("run", problem);
     }
     return 0;
 }
