@@ -96,6 +96,20 @@ TEST_F(ToolFileProblem, FullDeviceAsOutputFails) {
     EXPECT_FALSE(std::filesystem::exists(Path("n.bin")));
 }
 
+// Beyond the file size limit a write fails rather than the process being killed, and neither
+// output nor the run's summary appears.
+TEST_F(ToolFileProblem, FileSizeLimitIsAWriteFailure) {
+    WriteFirmware("loop.sim", test::kEndlessLoop);
+    const test::ToolResult run =
+        ToolIn("ulimit -f 64", "run loop.sim --max-passes 100000 --trace t.txt --dump-json d.json");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tq580 run: cannot write 't.txt': file too large\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(Path("t.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Path("d.json")));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
 // Permissions bind everyone but the superuser.
 TEST_F(ToolFileProblem, PermissionDeniedIsNamed) {
     if (::geteuid() == 0) {

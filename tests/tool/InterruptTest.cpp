@@ -15,6 +15,8 @@ class ToolInterrupt : public test::ToolFixture {};
 
 TEST_F(ToolInterrupt, SignalRemovesTheTemporaryFilesAndEndsWith128PlusItsNumber) {
     WriteFirmware("loop.sim", test::kEndlessLoop);
+    WriteBytes("long.bin", "");
+    std::filesystem::resize_file(Path("long.bin"), std::uint64_t{1} << 30); // sparse
     const struct {
         int signal;
         const char* arguments;
@@ -25,6 +27,8 @@ TEST_F(ToolInterrupt, SignalRemovesTheTemporaryFilesAndEndsWith128PlusItsNumber)
         // A paced run spends its time asleep.
         {SIGTERM, "run loop.sim --paced --seconds 60 --dump-json dump.json", 1},
         {SIGHUP, "run loop.sim --paced --seconds 60 --dump-json dump.json", 1},
+        // Scrambling writes a file as long as its input, in pieces.
+        {SIGTERM, "scramble long.bin dump.json", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

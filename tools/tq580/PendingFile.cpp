@@ -133,13 +133,24 @@ std::string PendingFile::Commit() {
     return {};
 }
 
-std::string CommitAll(std::initializer_list<PendingFile*> files) {
-    for (const bool commit : {false, true}) {
-        for (PendingFile* file : files) {
-            if (file == nullptr) {
-                continue;
+std::string CloseAll(std::initializer_list<PendingFile*> files) {
+    for (PendingFile* file : files) {
+        if (file != nullptr) {
+            if (std::string problem = file->Close(); !problem.empty()) {
+                return problem;
             }
-            if (std::string problem = commit ? file->Commit() : file->Close(); !problem.empty()) {
+        }
+    }
+    return {};
+}
+
+std::string CommitAll(std::initializer_list<PendingFile*> files) {
+    if (std::string problem = CloseAll(files); !problem.empty()) {
+        return problem;
+    }
+    for (PendingFile* file : files) {
+        if (file != nullptr) {
+            if (std::string problem = file->Commit(); !problem.empty()) {
                 return problem;
             }
         }

@@ -60,8 +60,11 @@ private:
     std::ostream stream_;
 };
 
-// Closes every file (null ones are skipped) before committing any, so that none is put in place
-// when the writing of another failed. Returns the first problem, or empty.
+// Closes every file; null ones are skipped. Returns the first problem, or empty.
+std::string CloseAll(std::initializer_list<PendingFile*> files);
+
+// Closes every file before committing any, so that none is put in place when the writing of
+// another failed. Returns the first problem, or empty.
 std::string CommitAll(std::initializer_list<PendingFile*> files);
 
 } // namespace tq580::tool

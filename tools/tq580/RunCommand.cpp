@@ -96,6 +96,12 @@ int RunCommand(Arguments args) {
     if (dumpStream != nullptr) {
         *dumpStream << FormatStateDump(chip.Engine(), outcome);
     }
+    // A file that could not be written ends the command before the summary says all went well.
+    PendingFile* const files[] = {traceFile ? &*traceFile : nullptr,
+                                  dumpFile ? &*dumpFile : nullptr};
+    if (std::string problem = CloseAll({files[0], files[1]}); !problem.empty()) {
+        return Failure("run", problem);
+    }
     if (options.lcdText) {
         StandardOutputStream() << DisplayAsText(chip.Engine());
     }
@@ -109,9 +115,7 @@ int RunCommand(Arguments args) {
     if (std::string problem = FlushStandardOutput(); !problem.empty()) {
         return Failure("run", problem);
     }
-    if (std::string problem =
-            CommitAll({traceFile ? &*traceFile : nullptr, dumpFile ? &*dumpFile : nullptr});
-        !problem.empty()) {
+    if (std::string problem = CommitAll({files[0], files[1]}); !problem.empty()) {
         return Failure("run", problem);
     }
     return 0;
