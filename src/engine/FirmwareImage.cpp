@@ -1,6 +1,7 @@
 #include "engine/FirmwareImage.h"
 
 #include "engine/Scramble.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,23 +49,6 @@ ImageFileContents Failed(ImageFileProblem problem, int error = 0) {
     contents.systemError = error;
     return contents;
 }
-
-// Closes the descriptor on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads up to bytes.size() bytes; fewer when the file ends first. Returns the count read, or -1
 // with errno set.
@@ -118,11 +102,11 @@ ImageFileContents ReadImageContents(const std::filesystem::path& path, bool scra
     }
     // O_NONBLOCK in case the path was replaced by a FIFO since; the type is checked again on
     // what was opened.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
         return Failed(ProblemOfError(errno), errno);
     }
-    if (::fstat(file.Get(), &status) != 0) {
+    if (::fstat(file.get(), &status) != 0) {
         return Failed(ImageFileProblem::ReadFailed, errno);
     }
     if (const ImageFileProblem problem = ProblemOfType(status.st_mode);
@@ -132,7 +116,7 @@ ImageFileContents ReadImageContents(const std::filesystem::path& path, bool scra
 
     const std::uint64_t size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, kImageFileReadBytes)));
-    const long read = ReadUpTo(file.Get(), bytes);
+    const long read = ReadUpTo(file.get(), bytes);
     if (read < 0) {
         return Failed(ImageFileProblem::ReadFailed, errno);
     }

@@ -1,5 +1,7 @@
 #include "export/PrivateTempDir.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
@@ -38,28 +40,6 @@ QString CheckPrivate(const std::filesystem::path& folder, const struct stat& sta
     }
     return {};
 }
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QString WriteAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
