@@ -3,23 +3,45 @@
 #include "asm/Emitter.h"
 #include "asm/Layout.h"
 #include "asm/Lexer.h"
+#include "asm/Limits.h"
+#include "asm/PrintableText.h"
 #include "core/ChipModels.h"
 
 namespace tq580 {
+namespace {
+
+// Errors quote file names and source text, which may hold any byte: they leave the assembler
+// printable and of bounded length.
+std::vector<AsmError> Printable(std::vector<AsmError> errors) {
+    for (AsmError& error : errors) {
+        error.file = assembly::PrintableText(error.file);
+        error.message = assembly::PrintableText(error.message);
+    }
+    return errors;
+}
+
+AssembleResult Failure(const std::string& file, std::string message) {
+    AssembleResult result;
+    result.errors = Printable({{file, 0, std::move(message)}});
+    return result;
+}
+
+} // namespace
 
 AssembleResult Assemble(std::string_view source, const AssembleOptions& options) {
-    AssembleResult result;
     const std::string model = assembly::ToUpper(options.model);
     if (LookupModel(model).index == kNoModel) {
-        result.errors.push_back({options.fileName, 0, "unknown model '" + options.model + "'"});
-        return result;
+        return Failure(options.fileName, "unknown model '" + options.model + "'");
     }
     if (options.family != kFamily1 && options.family != kFamily3) {
-        result.errors.push_back(
-            {options.fileName, 0, "family must be 1 or 3, not " + std::to_string(options.family)});
-        return result;
+        return Failure(options.fileName,
+                       "family must be 1 or 3, not " + std::to_string(options.family));
+    }
+    if (source.size() > assembly::kMaxSourceBytes) {
+        return Failure(options.fileName, "source file " + assembly::TooLargeProblem(source.size()));
     }
 
+    AssembleResult result;
     assembly::Diagnostics diagnostics;
     assembly::SymbolTable symbols;
     assembly::LayoutSettings settings{options.family, model,
@@ -27,6 +49,12 @@ AssembleResult Assemble(std::string_view source, const AssembleOptions& options)
     // The layout owns the predefined names the statements point to: it lives through both passes.
     assembly::Layout layout(std::move(settings), symbols, diagnostics);
     layout.Run(options.fileName, source);
+    if (layout.Stopped()) {
+        // The rest of the source was not read: what it would have defined is not known, and
+        // the encoding pass would only report that.
+        result.errors = Printable(diagnostics.InSourceOrder());
+        return result;
+    }
     symbols.ResolveWaiting(diagnostics);
 
     const std::vector<assembly::Statement>& statements = layout.Statements();
@@ -35,7 +63,7 @@ AssembleResult Assemble(std::string_view source, const AssembleOptions& options)
 
     result.words = std::move(program.words);
     result.listing = std::move(program.listing);
-    result.errors = diagnostics.InSourceOrder();
+    result.errors = Printable(diagnostics.InSourceOrder());
     result.symbols = symbols.Values();
     return result;
 }
@@ -44,14 +72,12 @@ AssembleResult AssembleFile(const std::string& path, AssembleOptions options) {
     if (!options.readFile) {
         options.readFile = FileSystemReader();
     }
-    const std::optional<std::string> source = options.readFile(path);
-    if (!source) {
-        AssembleResult result;
-        result.errors.push_back({path, 0, "cannot read the source file"});
-        return result;
+    const SourceText source = options.readFile(path);
+    if (!source.text) {
+        return Failure(path, "source file " + source.problem);
     }
     options.fileName = path;
-    return Assemble(*source, options);
+    return Assemble(*source.text, options);
 }
 
 } // namespace tq580

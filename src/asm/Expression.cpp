@@ -1,5 +1,7 @@
 #include "asm/Expression.h"
 
+#include "asm/Limits.h"
+
 #include <limits>
 
 namespace tq580::assembly {
@@ -193,25 +195,45 @@ private:
         return value;
     }
 
+    // Prefix operators are read in a loop and applied innermost first: a hundred thousand
+    // minus signs are a valid expression and must not take a stack frame each.
     std::int64_t Unary() {
-        if (Accept("-")) {
-            const std::int64_t operand = Unary();
-            std::int64_t negated = 0;
-            if (__builtin_sub_overflow(std::int64_t{0}, operand, &negated)) {
+        std::string prefixes;
+        for (;;) {
+            if (Accept("-")) {
+                prefixes.push_back('-');
+            } else if (Accept("~")) {
+                prefixes.push_back('~');
+            } else if (Accept("!")) {
+                prefixes.push_back('!');
+            } else if (!Accept("+")) {
+                break;
+            }
+        }
+        std::int64_t value = Primary();
+        for (auto prefix = prefixes.rbegin(); prefix != prefixes.rend() && !Failed(); ++prefix) {
+            if (*prefix == '~') {
+                value = ~value;
+            } else if (*prefix == '!') {
+                value = value == 0 ? 1 : 0;
+            } else if (__builtin_sub_overflow(std::int64_t{0}, value, &value)) {
                 return Fail("value overflows 64 bits");
             }
-            return negated;
         }
-        if (Accept("~")) {
-            return ~Unary();
+        return value;
+    }
+
+    // The expression inside parentheses or a function's argument: one level deeper, and each
+    // level is a dozen stack frames, so the depth is bounded.
+    std::int64_t Inner() {
+        if (depth_ >= kMaxExpressionDepth) {
+            return Fail("expression nested more than " + std::to_string(kMaxExpressionDepth) +
+                        " deep");
         }
-        if (Accept("!")) {
-            return Unary() == 0 ? 1 : 0;
-        }
-        if (Accept("+")) {
-            return Unary();
-        }
-        return Primary();
+        ++depth_;
+        const std::int64_t value = LogicalOr();
+        --depth_;
+        return value;
     }
 
     std::int64_t Primary() {
@@ -240,7 +262,7 @@ private:
         }
         case TokenKind::Punct:
             if (token.Is("(")) {
-                const std::int64_t value = LogicalOr();
+                const std::int64_t value = Inner();
                 if (!Failed() && !Accept(")")) {
                     return Fail("missing ')'");
                 }
@@ -257,7 +279,7 @@ private:
             return Fail("unknown function '" + name.text + "' (there are lo and hi)");
         }
         ++pos_; // '('
-        const std::int64_t argument = LogicalOr();
+        const std::int64_t argument = Inner();
         if (!Failed() && !Accept(")")) {
             return Fail("missing ')'");
         }
@@ -266,6 +288,7 @@ private:
 
     std::span<const Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0; // parentheses and function calls open around the current token
     std::int64_t here_;
     const NameResolver& resolve_;
     ExprResult result_;

@@ -2,7 +2,8 @@
 //   unary + - ~ !,  * / %,  + -,  << >>,  < <= > >=,  == !=,  &,  ^,  |,  &&,  ||
 // Comparisons and logical operators give 1 or 0. There are parentheses, lo(x) = x & 0xFF, hi(x) =
 // (x >> 8) & 0xFF, numbers, character literals, symbols and the current address ($ or .). Values
-// are 64-bit; overflow is an error.
+// are 64-bit; overflow is an error. Parentheses and function calls nest up to
+// kMaxExpressionDepth (Limits.h) deep; prefix operators chain without limit.
 #pragma once
 
 #include "asm/Lexer.h"

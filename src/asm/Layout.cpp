@@ -4,6 +4,7 @@
 #include "asm/Layout.h"
 
 #include "asm/Encoding.h"
+#include "asm/Limits.h"
 #include "core/ChipModels.h"
 
 namespace tq580::assembly {
@@ -59,6 +60,10 @@ void Layout::Run(const std::string& file, std::string_view text) {
     Block root;
     root.file = file;
     const std::vector<std::string> lines = SplitLines(text);
+    if (std::string over = Admit(lines.size(), text.size(), false); !over.empty()) {
+        diagnostics_.Error({file, 0, {}}, 0, std::move(over));
+        return;
+    }
     RunBlock(root, lines);
 }
 
@@ -70,10 +75,43 @@ void Layout::SelectNames() {
 // ---- Blocks and lines -----------------------------------------------------------------------
 
 void Layout::RunBlock(Block& block, std::span<const std::string> lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size() && !Interrupted(); ++i) {
         ProcessLine(block, lines[i], OriginOf(block, i));
     }
-    CloseBlock(block);
+    if (!Interrupted()) { // an interrupted block's open .if or .macro is no error of its own
+        CloseBlock(block);
+    }
+}
+
+std::string Layout::Admit(std::size_t lines, std::size_t bytes, bool expansion) {
+    totalLines_ += lines;
+    totalBytes_ += bytes;
+    if (expansion) {
+        expandedLines_ += lines;
+        expandedBytes_ += bytes;
+    }
+    std::string over;
+    if (expandedLines_ > kMaxExpandedLines) {
+        over = "macro expansions make more than " + std::to_string(kMaxExpandedLines) + " lines";
+    } else if (expandedBytes_ > kMaxExpandedBytes) {
+        over = "macro expansions make more than " + std::to_string(kMaxExpandedBytes >> 20) +
+               " MiB of text";
+    } else if (totalLines_ > kMaxTotalLines) {
+        over = "the program has more than " + std::to_string(kMaxTotalLines) +
+               " lines to assemble, counting each inclusion and macro expansion";
+    } else if (totalBytes_ > kMaxTotalBytes) {
+        over = "the program has more than " + std::to_string(kMaxTotalBytes >> 20) +
+               " MiB to assemble, counting each inclusion and macro expansion";
+    } else {
+        return over;
+    }
+    stopped_ = true;
+    return over + "; the rest is not read";
+}
+
+void Layout::AbandonExpansion(std::string message) {
+    Error(std::move(message));
+    abandoning_ = true;
 }
 
 void Layout::CloseBlock(Block& block) {
@@ -92,10 +130,17 @@ Origin Layout::OriginOf(const Block& block, std::size_t index) const {
     if (block.macro == nullptr) {
         return {block.file, static_cast<int>(index + 1), {}};
     }
+    // The file line that started the expansions, the innermost body line and the outermost
+    // one: a note of bounded length however deep the macros go.
     Origin origin = block.caller;
-    std::string note = "in macro '" + block.macro->name + "' at " + block.macro->where.file + ":" +
-                       std::to_string(block.macro->where.line + 1 + static_cast<int>(index));
-    origin.note = origin.note.empty() ? note : note + ", " + origin.note;
+    origin.note = "in macro '" + block.macro->name + "' at " + block.macro->where.file + ":" +
+                  std::to_string(block.macro->where.line + 1 + static_cast<int>(index));
+    if (block.depth > 2) {
+        origin.note += ", through " + std::to_string(block.depth - 2) + " more";
+    }
+    if (block.depth > 1) {
+        origin.note += ", " + block.outermost;
+    }
     return origin;
 }
 
@@ -104,6 +149,17 @@ bool Layout::Active(const Block& block) {
 }
 
 void Layout::ProcessLine(Block& block, const std::string& line, const Origin& where) {
+    if (line.size() > kMaxLineBytes) {
+        // Refused before it is lexed, whatever block it is in: its tokens alone would take
+        // some sixty times its size.
+        current_ = statements_.size();
+        Statement& statement = statements_.emplace_back();
+        statement.where = where;
+        statement.address = address_;
+        Error("line is longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB (" +
+              std::to_string(line.size()) + " bytes)");
+        return;
+    }
     const LexResult lexed = Lex(line);
     const std::string directive = DirectiveOf(lexed.tokens);
     const bool active = Active(block);
@@ -214,7 +270,7 @@ void Layout::ProcessStatement(Block& block, std::span<const Token> tokens) {
     if (head.kind == TokenKind::LocalIdentifier) {
         Directive(block, head, rest.subspan(1));
     } else if (head.kind == TokenKind::Identifier) {
-        Instruction(head, rest.subspan(1));
+        Instruction(block, head, rest.subspan(1));
     } else {
         Error("expected an instruction, a directive or a label, found '" + head.text + "'");
     }
@@ -251,7 +307,7 @@ void Layout::Directive(Block& block, const Token& head, std::span<const Token> r
     }
 }
 
-void Layout::Instruction(const Token& head, std::span<const Token> rest) {
+void Layout::Instruction(Block& block, const Token& head, std::span<const Token> rest) {
     const std::string mnemonic = ToUpper(head.text);
     if (const InstructionDef* def = FindInstruction(mnemonic, family_)) {
         std::vector<std::vector<Token>> operands = SplitOperands(rest);
@@ -281,7 +337,7 @@ void Layout::Instruction(const Token& head, std::span<const Token> rest) {
         return;
     }
     if (const auto macro = macros_.find(mnemonic); macro != macros_.end()) {
-        Expand(*macro->second, rest);
+        Expand(block, *macro->second, rest);
         return;
     }
     const int other = family_ == kFamily1 ? kFamily3 : kFamily1;
@@ -298,6 +354,7 @@ void Layout::Emit(StatementKind kind, std::uint32_t size) {
     statement.showsAddress = true;
     if (std::uint64_t{address_} + size > kProgramWords) {
         Error("code runs past the end of program memory (0x1FFFFF)");
+        statement.operands = {}; // never encoded: the memory goes back at once
         return;
     }
     statement.kind = kind;

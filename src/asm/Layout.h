@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,10 @@ public:
 
     std::vector<Statement>& Statements() { return statements_; }
 
+    // The source went past a limit of the whole program (Limits.h) and was not read to its
+    // end: the statements are incomplete, and only the errors so far mean anything.
+    bool Stopped() const { return stopped_; }
+
 private:
     struct Conditional {
         Origin where;
@@ -51,12 +56,24 @@ private:
         std::string localScope; // an expansion's private scope; empty: the last label's
         const MacroDef* macro = nullptr;
         Origin caller; // macro expansions: where the macro was invoked
+        // Macro expansions: how many expansions deep in the file line they started from, and
+        // the note of the outermost one, which errors name with the innermost.
+        int depth = 0;
+        std::string outermost;
         std::vector<Conditional> conditionals;
         std::unique_ptr<MacroDef> collecting; // a .macro waiting for its .endm
         std::size_t collectingStatement = 0;
     };
 
     void RunBlock(Block& block, std::span<const std::string> lines);
+    // A limit was hit: the first pass is stopped, or the macro expansion under way abandoned.
+    bool Interrupted() const { return stopped_ || abandoning_; }
+    // Counts what a file or a macro expansion adds to the program; past a limit, stops the
+    // first pass and returns the error to report.
+    std::string Admit(std::size_t lines, std::size_t bytes, bool expansion);
+    // Reports a runaway expansion and abandons every expansion up to the file line that
+    // started it: going on would repeat the error once for every expansion in between.
+    void AbandonExpansion(std::string message);
     void CloseBlock(Block& block);
     Origin OriginOf(const Block& block, std::size_t index) const;
     static bool Active(const Block& block);
@@ -70,7 +87,7 @@ private:
                            std::span<const Token> operands, bool broken = false);
     void ProcessStatement(Block& block, std::span<const Token> tokens);
     void Directive(Block& block, const Token& head, std::span<const Token> rest);
-    void Instruction(const Token& head, std::span<const Token> rest);
+    void Instruction(Block& block, const Token& head, std::span<const Token> rest);
 
     // Directives.
     void Org(const Block& block, std::span<const Token> rest);
@@ -79,7 +96,10 @@ private:
     void StartMacro(Block& block, std::span<const Token> rest);
     void SelectModel(std::span<const Token> rest);
     void SelectFamily(const Block& block, std::span<const Token> rest);
-    void Expand(const MacroDef& macro, std::span<const Token> rest);
+    void Expand(const Block& block, const MacroDef& macro, std::span<const Token> rest);
+    // The body of a macro with the arguments in place, or nothing after reporting an error.
+    std::optional<std::vector<std::string>> ExpandedBody(const MacroDef& macro,
+                                                         std::span<const std::string> arguments);
 
     // Symbols.
     std::string LocalScope(const Block& block) const;
@@ -114,8 +134,12 @@ private:
     std::vector<std::string> includeStack_;
     int expansionDepth_ = 0;
     std::size_t expansions_ = 0;
-    std::size_t expandedLines_ = 0;
-    bool expansionLimitReported_ = false;
+    std::size_t totalLines_ = 0; // read so far, counting each inclusion and expansion
+    std::size_t totalBytes_ = 0;
+    std::size_t expandedLines_ = 0; // of those, from macro expansions
+    std::size_t expandedBytes_ = 0;
+    bool stopped_ = false;
+    bool abandoning_ = false; // until the outermost expansion under way returns
 };
 
 // Operand lists split at top-level commas.

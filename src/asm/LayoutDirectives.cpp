@@ -3,15 +3,13 @@
 
 #include "asm/Encoding.h"
 #include "asm/Layout.h"
+#include "asm/Limits.h"
 #include "core/ChipModels.h"
 
 #include <algorithm>
 
 namespace tq580::assembly {
 namespace {
-
-constexpr int kMaxExpansionDepth = 32;
-constexpr std::size_t kMaxExpandedLines = 4'000'000;
 
 std::string KnownModels() {
     std::string names;
@@ -77,16 +75,28 @@ void Layout::Include(Block& block, std::span<const Token> rest) {
         Error("include cycle: " + chain + normal);
         return;
     }
-    const std::optional<std::string> text = settings_.readFile(path);
-    if (!text) {
-        Error("include file '" + name + "' not found" +
+    if (includeStack_.size() > static_cast<std::size_t>(kMaxIncludeDepth)) {
+        Error("includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+        return;
+    }
+    SourceText source = settings_.readFile(path);
+    if (source.text && source.text->size() > kMaxSourceBytes) {
+        source = SourceText::Problem(TooLargeProblem(source.text->size()));
+    }
+    if (!source.text) {
+        Error("include file '" + name + "' " + source.problem +
               (path != name ? " (looked for '" + path + "')" : std::string()));
         return;
     }
+    const std::vector<std::string> lines = SplitLines(*source.text);
+    if (std::string over = Admit(lines.size(), source.text->size(), false); !over.empty()) {
+        Error(std::move(over));
+        return;
+    }
+    source.text.reset(); // the lines are a copy
     Block child;
     child.file = path;
     child.localScope = block.localScope;
-    const std::vector<std::string> lines = SplitLines(*text);
     const std::size_t including = current_;
     includeStack_.push_back(normal);
     RunBlock(child, lines);
@@ -138,7 +148,7 @@ void Layout::StartMacro(Block& block, std::span<const Token> rest) {
     collect();
 }
 
-void Layout::Expand(const MacroDef& macro, std::span<const Token> rest) {
+void Layout::Expand(const Block& block, const MacroDef& macro, std::span<const Token> rest) {
     const std::vector<std::string> arguments = SplitArguments(Current().text, rest);
     if (arguments.size() != macro.parameters.size()) {
         std::string list;
@@ -152,35 +162,68 @@ void Layout::Expand(const MacroDef& macro, std::span<const Token> rest) {
         return;
     }
     if (expansionDepth_ >= kMaxExpansionDepth) {
-        Error("macros nested more than " + std::to_string(kMaxExpansionDepth) + " deep (does '" +
-              macro.name + "' invoke itself?)");
+        AbandonExpansion("macros nested more than " + std::to_string(kMaxExpansionDepth) +
+                         " deep (does '" + macro.name + "' invoke itself?)");
         return;
     }
-    expandedLines_ += macro.body.size();
-    if (expandedLines_ > kMaxExpandedLines) {
-        if (!expansionLimitReported_) {
-            Error("macro expansions produce more than " + std::to_string(kMaxExpandedLines) +
-                  " lines");
-            expansionLimitReported_ = true;
-        }
+    const std::optional<std::vector<std::string>> lines = ExpandedBody(macro, arguments);
+    if (!lines) {
         return;
-    }
-    std::vector<std::string> lines;
-    lines.reserve(macro.body.size());
-    for (const std::string& line : macro.body) {
-        lines.push_back(SubstituteParameters(line, macro.parameters, arguments));
     }
     Block child;
     child.file = macro.where.file;
     child.localScope = macro.name + "@" + std::to_string(++expansions_);
     child.macro = &macro;
     child.caller = Current().where;
+    child.depth = block.depth + 1;
+    child.outermost = block.depth == 1 ? Current().where.note : block.outermost;
 
     const std::size_t invoking = current_;
     ++expansionDepth_;
-    RunBlock(child, lines);
+    RunBlock(child, *lines);
     --expansionDepth_;
     current_ = invoking;
+    if (expansionDepth_ == 0) {
+        abandoning_ = false; // back at the file line that started the runaway expansion
+    }
+}
+
+std::optional<std::vector<std::string>>
+Layout::ExpandedBody(const MacroDef& macro, std::span<const std::string> arguments) {
+    std::vector<std::string> replacements;
+    replacements.reserve(arguments.size());
+    for (const std::string& argument : arguments) {
+        replacements.push_back(ArgumentText(argument));
+    }
+    // Substitution stops at the room left, so an argument that grows with every expansion
+    // never builds a huge line before it is counted.
+    const std::size_t room =
+        std::min(kMaxTotalBytes - std::min(totalBytes_, kMaxTotalBytes),
+                 kMaxExpandedBytes - std::min(expandedBytes_, kMaxExpandedBytes));
+    std::size_t bytes = 0;
+    std::vector<std::string> lines;
+    lines.reserve(macro.body.size());
+    for (const std::string& line : macro.body) {
+        const std::size_t limit = std::min(kMaxLineBytes, room - bytes);
+        std::optional<std::string> expanded =
+            SubstituteParameters(line, macro.parameters, replacements, limit);
+        if (!expanded && limit == kMaxLineBytes) {
+            AbandonExpansion("a line of macro '" + macro.name + "' grows longer than " +
+                             std::to_string(kMaxLineBytes >> 20) + " MiB once expanded");
+            return std::nullopt;
+        }
+        if (!expanded) {
+            bytes = room + 1;
+            break;
+        }
+        bytes += expanded->size();
+        lines.push_back(std::move(*expanded));
+    }
+    if (std::string over = Admit(lines.size(), bytes, true); !over.empty()) {
+        Error(std::move(over));
+        return std::nullopt;
+    }
+    return lines;
 }
 
 void Layout::SelectModel(std::span<const Token> rest) {

@@ -1,5 +1,8 @@
 #include "asm/Lexer.h"
 
+#include "asm/PrintableText.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -198,16 +201,24 @@ private:
     }
 
     void Punct() {
-        const std::string_view two = line_.substr(pos_, 2);
-        for (std::string_view pair : {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||"}) {
-            if (two == pair) {
+        // Compared a character at a time: this runs for every operator of every line, macro
+        // expansions included.
+        static constexpr char kPairs[][2] = {{'<', '<'}, {'>', '>'}, {'<', '='}, {'>', '='},
+                                             {'=', '='}, {'!', '='}, {'&', '&'}, {'|', '|'}};
+        const char second = pos_ + 1 < line_.size() ? line_[pos_ + 1] : '\0';
+        for (const auto& pair : kPairs) {
+            if (pair[0] == line_[pos_] && pair[1] == second) {
                 Add(TokenKind::Punct, pos_, 2);
                 return;
             }
         }
         const std::string_view singles = "(),:=+-*/%&|^~<>!";
         if (singles.find(line_[pos_]) == std::string_view::npos) {
-            result_.error = "unexpected character '" + std::string(1, line_[pos_]) + "'";
+            // A whole UTF-8 character when the bytes form one; the message escapes the rest.
+            const std::size_t length =
+                std::max<std::size_t>(1, Utf8SequenceLength(line_.substr(pos_)));
+            result_.error =
+                "unexpected character '" + std::string(line_.substr(pos_, length)) + "'";
             return;
         }
         Add(TokenKind::Punct, pos_, 1);

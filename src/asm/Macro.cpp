@@ -8,16 +8,15 @@ bool IsNameChar(char c) {
            c == '.';
 }
 
-// An argument in parentheses unless it is a single token.
-std::string Wrapped(const std::string& argument) {
+} // namespace
+
+std::string ArgumentText(const std::string& argument) {
     const LexResult lexed = Lex(argument);
     if (!lexed.error.empty() || lexed.tokens.size() <= 1) {
         return argument;
     }
     return "(" + argument + ")";
 }
-
-} // namespace
 
 std::vector<std::string> SplitArguments(std::string_view line, std::span<const Token> tokens) {
     std::vector<std::string> arguments;
@@ -50,48 +49,49 @@ std::vector<std::string> SplitArguments(std::string_view line, std::span<const T
     return arguments;
 }
 
-std::string SubstituteParameters(std::string_view line, std::span<const std::string> parameters,
-                                 std::span<const std::string> arguments) {
+std::optional<std::string> SubstituteParameters(std::string_view line,
+                                                std::span<const std::string> parameters,
+                                                std::span<const std::string> replacements,
+                                                std::size_t maxBytes) {
     std::string out;
+    const auto append = [&](std::string_view text) {
+        if (text.size() > maxBytes - out.size()) {
+            return false;
+        }
+        out.append(text);
+        return true;
+    };
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
         if (c == ';') {
-            out.append(line.substr(i));
-            break;
+            return append(line.substr(i)) ? std::optional(std::move(out)) : std::nullopt;
         }
+        std::size_t end = i + 1;
+        std::string_view piece = line.substr(i, 1);
         if (c == '"' || c == '\'') {
             // Copy the literal as it is, escapes included.
-            std::size_t end = i + 1;
             while (end < line.size() && line[end] != c) {
                 end += line[end] == '\\' ? 2U : 1U;
             }
             end = end < line.size() ? end + 1 : line.size();
-            out.append(line.substr(i, end - i));
-            i = end;
-            continue;
-        }
-        if (!IsNameChar(c)) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && IsNameChar(line[end])) {
-            ++end;
-        }
-        const std::string_view word = line.substr(i, end - i);
-        const bool hexNumber = i > 0 && line[i - 1] == '$'; // $ff is a number, not a name
-        bool replaced = false;
-        for (std::size_t p = 0; !hexNumber && p < parameters.size() && p < arguments.size(); ++p) {
-            if (word == parameters[p]) {
-                out += Wrapped(arguments[p]);
-                replaced = true;
-                break;
+            piece = line.substr(i, end - i);
+        } else if (IsNameChar(c)) {
+            while (end < line.size() && IsNameChar(line[end])) {
+                ++end;
+            }
+            piece = line.substr(i, end - i);
+            const bool hexNumber = i > 0 && line[i - 1] == '$'; // $ff is a number, not a name
+            for (std::size_t p = 0; !hexNumber && p < parameters.size() && p < replacements.size();
+                 ++p) {
+                if (piece == parameters[p]) {
+                    piece = replacements[p];
+                    break;
+                }
             }
         }
-        if (!replaced) {
-            out.append(word);
+        if (!append(piece)) {
+            return std::nullopt;
         }
         i = end;
     }

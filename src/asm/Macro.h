@@ -8,6 +8,8 @@
 #include "asm/Diagnostics.h"
 #include "asm/Lexer.h"
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +27,15 @@ struct MacroDef {
 // The source text of each comma-separated argument, split at top-level commas.
 std::vector<std::string> SplitArguments(std::string_view line, std::span<const Token> tokens);
 
-// One body line with the parameters replaced by the arguments.
-std::string SubstituteParameters(std::string_view line, std::span<const std::string> parameters,
-                                 std::span<const std::string> arguments);
+// An argument as it replaces a parameter: in parentheses unless it is a single token.
+std::string ArgumentText(const std::string& argument);
+
+// One body line with each parameter replaced by its replacement (ArgumentText of the
+// argument), or nothing when the line would grow longer than `maxBytes`: it is never built
+// beyond that.
+std::optional<std::string> SubstituteParameters(std::string_view line,
+                                                std::span<const std::string> parameters,
+                                                std::span<const std::string> replacements,
+                                                std::size_t maxBytes);
 
 } // namespace tq580::assembly

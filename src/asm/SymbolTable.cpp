@@ -56,39 +56,132 @@ std::string SymbolTable::DefineLater(const std::string& key, std::vector<Token> 
     return error;
 }
 
-NameValue SymbolTable::Resolve(const std::string& key, Symbol& symbol) {
-    if (symbol.value) {
-        return {symbol.value, {}, false};
+bool SymbolTable::Holds(const Failure& failure) const {
+    if (failure.run != 0) {
+        return failure.run == run_;
     }
-    if (symbol.failed) {
-        return {std::nullopt, "symbol '" + DisplayName(key) + "' has no value (see its definition)",
-                false};
-    }
-    if (symbol.evaluating) {
-        return {std::nullopt, "symbol '" + DisplayName(key) + "' is defined in terms of itself",
-                false};
-    }
-    symbol.evaluating = true;
-    ExprResult result = Evaluate(symbol.expression, symbol.here, symbol.scope);
-    symbol.evaluating = false;
-    if (!result.value) {
-        return {std::nullopt, std::move(result.error), result.undefined};
-    }
-    symbol.value = result.value;
-    return {symbol.value, {}, false};
+    return failure.missing.empty() || !symbols_.contains(failure.missing);
 }
 
-NameValue SymbolTable::Lookup(const Token& name, const NameScope& scope) {
-    const std::string key = Key(name, scope.local);
+std::optional<SymbolTable::Answer> SymbolTable::Known(const std::string& key,
+                                                      const Symbol& symbol) const {
+    if (symbol.value) {
+        return Answer{{symbol.value, {}, false}, {}, false};
+    }
+    if (symbol.evaluating) {
+        return Answer{{std::nullopt,
+                       "symbol '" + DisplayName(key) + "' is defined in terms of itself", false},
+                      {},
+                      true};
+    }
+    if (symbol.failed) {
+        return Answer{{std::nullopt,
+                       "symbol '" + DisplayName(key) + "' has no value (see its definition)",
+                       false},
+                      {},
+                      false};
+    }
+    if (symbol.failure && Holds(*symbol.failure)) {
+        const Failure& failure = *symbol.failure;
+        return Answer{
+            {std::nullopt, failure.error, failure.undefined}, failure.missing, failure.run != 0};
+    }
+    return std::nullopt;
+}
+
+SymbolTable::Answer SymbolTable::Find(const Token& name, const NameScope& scope, bool resolve) {
+    std::string key = Key(name, scope.local);
     if (const auto it = symbols_.find(key); it != symbols_.end()) {
-        return Resolve(key, it->second);
+        if (std::optional<Answer> known = Known(key, it->second)) {
+            return std::move(*known);
+        }
+        if (resolve) {
+            return {Resolve(it->second), {}, false};
+        }
+        return {
+            {std::nullopt, "symbol '" + DisplayName(key) + "' has no value yet", false}, {}, true};
     }
     if (name.kind == TokenKind::Identifier && scope.predefined != nullptr) {
         if (const auto value = scope.predefined->Find(name.text)) {
-            return {value, {}, false};
+            return {{value, {}, false}, {}, false};
         }
     }
-    return {std::nullopt, "undefined symbol '" + name.text + "'", true};
+    return {{std::nullopt, "undefined symbol '" + name.text + "'", true}, std::move(key), false};
+}
+
+// A depth-first walk with a stack of its own: a constant is evaluated once every waiting
+// constant its expression names has been, and a constant met again on the path is a cycle.
+NameValue SymbolTable::Resolve(Symbol& symbol) {
+    struct Step {
+        Symbol* symbol;
+        std::size_t next = 0; // the expression's first token not yet looked at
+    };
+    ++run_;
+    std::vector<Step> path{{&symbol}};
+    symbol.evaluating = true;
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (Symbol* dependency = NextToResolve(*step.symbol, step.next)) {
+            dependency->evaluating = true;
+            path.push_back({dependency});
+            continue;
+        }
+        Symbol& ready = *step.symbol;
+        EvaluateWaiting(ready);
+        ready.evaluating = false;
+        path.pop_back();
+    }
+    NameValue answer =
+        symbol.value ? NameValue{symbol.value, {}, false}
+                     : NameValue{std::nullopt, symbol.failure->error, symbol.failure->undefined};
+    ++run_; // what the walk met in cycles holds only during the walk
+    return answer;
+}
+
+SymbolTable::Symbol* SymbolTable::NextToResolve(const Symbol& symbol, std::size_t& next) {
+    const std::vector<Token>& tokens = symbol.expression;
+    while (next < tokens.size()) {
+        const Token& token = tokens[next++];
+        const bool function =
+            token.kind == TokenKind::Identifier && next < tokens.size() && tokens[next].Is("(");
+        if ((token.kind != TokenKind::Identifier && token.kind != TokenKind::LocalIdentifier) ||
+            function) {
+            continue;
+        }
+        const auto it = symbols_.find(Key(token, symbol.scope.local));
+        if (it != symbols_.end() && !Known(it->first, it->second)) {
+            return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+void SymbolTable::EvaluateWaiting(Symbol& symbol) {
+    // The first name without a value ends the evaluation; what it depends on, this depends on.
+    std::optional<Answer> blocker;
+    const ExprResult result =
+        assembly::Evaluate(symbol.expression, symbol.here, [&](const Token& name) {
+            Answer answer = Find(name, symbol.scope, false);
+            if (!answer.name.value && !blocker) {
+                blocker = answer;
+            }
+            return answer.name;
+        });
+    if (result.value) {
+        symbol.value = result.value;
+        symbol.failure.reset();
+        return;
+    }
+    Failure failure{result.error, result.undefined, {}, 0};
+    if (blocker) {
+        failure.missing = blocker->missing;
+        failure.run = blocker->cyclic ? run_ : 0;
+    }
+    symbol.failure = std::move(failure);
+}
+
+NameValue SymbolTable::Lookup(const Token& name, const NameScope& scope) {
+    return Find(name, scope, true).name;
 }
 
 ExprResult SymbolTable::Evaluate(std::span<const Token> tokens, std::int64_t here,
@@ -99,7 +192,8 @@ ExprResult SymbolTable::Evaluate(std::span<const Token> tokens, std::int64_t her
 void SymbolTable::ResolveWaiting(Diagnostics& diagnostics) {
     for (const std::string& key : waiting_) {
         Symbol& symbol = symbols_.at(key);
-        NameValue result = Resolve(key, symbol);
+        std::optional<Answer> known = Known(key, symbol);
+        NameValue result = known ? std::move(known->name) : Resolve(symbol);
         if (!result.value) {
             diagnostics.Error(symbol.where, symbol.statement, std::move(result.error));
             symbol.failed = true;

@@ -6,7 +6,10 @@
 // can, so an expansion's labels stay private to it.
 //
 // A constant whose expression names a symbol that is not yet defined waits: it is evaluated
-// when first needed, or at the end of the first pass.
+// when first needed, or at the end of the first pass. Waiting constants may form chains of
+// any length (`c0 = c1`, `c1 = c2`, ...): they are resolved with a stack of their own, not by
+// recursion, and a failed evaluation is kept for as long as its outcome cannot change, so
+// that no chain is walked again for every use.
 #pragma once
 
 #include "asm/Diagnostics.h"
@@ -58,6 +61,17 @@ public:
     std::map<std::string, std::int64_t> Values() const;
 
 private:
+    // Why a waiting constant's last evaluation gave no value, and how long that holds.
+    struct Failure {
+        std::string error;
+        bool undefined = false;
+        // An undefined name's key: the outcome holds until a symbol of that key is defined.
+        std::string missing;
+        // Nonzero: the evaluation met a constant under evaluation (a cycle), which depends on
+        // where the resolution started; the outcome holds only within resolution `run`.
+        std::uint64_t run = 0;
+    };
+
     struct Symbol {
         std::optional<std::int64_t> value;
         Origin where;
@@ -66,15 +80,36 @@ private:
         std::vector<Token> expression;
         std::int64_t here = 0;
         NameScope scope;
-        bool evaluating = false;
-        bool failed = false; // reported once by ResolveWaiting; uses only say so
+        bool evaluating = false; // on the path of the resolution under way
+        bool failed = false;     // reported once by ResolveWaiting; uses only say so
+        std::optional<Failure> failure;
+    };
+
+    // What a name stands for, with what a failure depends on.
+    struct Answer {
+        NameValue name;
+        std::string missing;
+        bool cyclic = false;
     };
 
     std::string CheckNew(const std::string& key, const Origin& where) const;
-    NameValue Resolve(const std::string& key, Symbol& symbol);
+    bool Holds(const Failure& failure) const;
+    // The answer for a symbol that needs no evaluation, or nothing for a waiting constant
+    // that must be evaluated first.
+    std::optional<Answer> Known(const std::string& key, const Symbol& symbol) const;
+    // A name's answer; a waiting constant is resolved first when `resolve`, else it is an
+    // error (the resolution evaluates dependencies before the constants that use them).
+    Answer Find(const Token& name, const NameScope& scope, bool resolve);
+    NameValue Resolve(Symbol& symbol);
+    // The next symbol named in `symbol`'s expression from token `next` on that must be
+    // evaluated first; `next` moves past it.
+    Symbol* NextToResolve(const Symbol& symbol, std::size_t& next);
+    // Evaluates a constant whose dependencies all have their answers.
+    void EvaluateWaiting(Symbol& symbol);
 
     std::unordered_map<std::string, Symbol> symbols_;
     std::vector<std::string> waiting_; // keys of constants defined with DefineLater, in order
+    std::uint64_t run_ = 0;            // counts resolutions, for the failures met in cycles
 };
 
 } // namespace tq580::assembly

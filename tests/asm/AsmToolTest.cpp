@@ -136,8 +136,7 @@ TEST_F(AsmTool, FailedAssemblyReportsEveryErrorAndWritesNothing) {
     // A source that cannot be read is a failure too, and an existing output stays as it was.
     const ToolRun missing = Run("asm missing.asm -o old.sim");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("missing.asm: error: cannot read the source file"),
-              std::string::npos)
+    EXPECT_NE(missing.err.find("missing.asm: error: source file not found"), std::string::npos)
         << missing.err;
     EXPECT_EQ(Read(dir_ / "old.sim"), "kept");
 }
