@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
 # for a bounded number of inputs, starting from the checked-in seeds. Fails on any finding: a
-# crash, a sanitizer report, a broken invariant, a leak or an input that runs too long.
+# crash, a sanitizer report, a broken invariant, a leak, or an input that runs too long or takes
+# too much memory.
 # Usage: fuzz.sh [BUILD_DIR]   (default build-fuzz)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,21 +12,36 @@ cd "$root"
 cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$dir" -j 2
 
-# Inputs per target: about a minute for all three on a two-core machine. The image target runs
-# the chip on every input and is by far the slowest.
-declare -A runs=([config]=400000 [state]=1000000 [image]=4000)
+# Inputs per target: about a minute for the first three together on a two-core machine, and
+# about a minute for the assembler. The image target runs the chip on every input and is by far
+# the slowest of the first three.
+declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=30000)
+
+# Seconds an input may take before it counts as a hang. A hostile source may run the assembler
+# to its limits (src/asm/Limits.h): about a second in a release build, ten times that under the
+# sanitizers.
+declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30)
+
+# Words of the language, for the mutations to build statements from.
+declare -A dictionaries=([asm]=fuzz/asm.dict)
 
 status=0
-for target in config state image; do
+for target in config state image asm; do
     # New inputs go to a scratch corpus, so the checked-in seeds stay as they are.
     work="$dir/work/$target"
     artifacts="$dir/artifacts/$target/"
     rm -rf "$work" "$artifacts"
     mkdir -p "$work" "$artifacts"
+    # Memory per process and per allocation: anything near these is a runaway, not work.
+    options=(-runs="${runs[$target]}" -timeout="${timeouts[$target]}" -rss_limit_mb=2048
+             -malloc_limit_mb=512 -print_final_stats=0 -artifact_prefix="$artifacts")
+    if [[ -n "${dictionaries[$target]:-}" ]]; then
+        options+=(-dict="${dictionaries[$target]}")
+    fi
     echo "== fuzz_$target: ${runs[$target]} inputs"
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$dir/fuzz_$target" -runs="${runs[$target]}" -timeout=10 -print_final_stats=0 \
-        -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$target" >"$dir/fuzz_$target.log" 2>&1; then
+        "$dir/fuzz_$target" "${options[@]}" "$work" "fuzz/corpus/$target" \
+        >"$dir/fuzz_$target.log" 2>&1; then
         echo "fuzz_$target: finding; log in $dir/fuzz_$target.log, inputs in $artifacts" >&2
         tail -n 40 "$dir/fuzz_$target.log" >&2
         status=1

@@ -16,7 +16,7 @@ public:
         if (tokens_.empty()) {
             return {std::nullopt, "missing value", false};
         }
-        const std::int64_t value = LogicalOr();
+        const std::int64_t value = Binary(1);
         if (result_.error.empty() && pos_ < tokens_.size()) {
             Fail("unexpected '" + tokens_[pos_].text + "' in expression");
         }
@@ -45,154 +45,117 @@ private:
         return false;
     }
 
-    std::int64_t LogicalOr() {
-        std::int64_t value = LogicalAnd();
-        while (!Failed() && Accept("||")) {
-            const std::int64_t rhs = LogicalAnd();
-            value = (value != 0 || rhs != 0) ? 1 : 0;
+    // How tightly a binary operator binds, from 1 for || to 10 for * / %, or 0 for a token
+    // that is none. All binary operators are left-associative. One loop over this instead of
+    // a function per level keeps each parenthesis to a few stack frames and each operator to
+    // one look-up.
+    static int Precedence(const Token& token) {
+        if (token.kind != TokenKind::Punct) {
+            return 0;
         }
-        return value;
+        const std::string& op = token.text;
+        const bool pair = op.size() == 2;
+        switch (op[0]) {
+        case '|':
+            return pair ? 1 : 3;
+        case '&':
+            return pair ? 2 : 5;
+        case '^':
+            return 4;
+        case '=':
+        case '!':
+            return pair ? 6 : 0; // not the = of a definition nor the unary !
+        case '<':
+        case '>':
+            return pair && op[1] == op[0] ? 8 : 7;
+        case '+':
+        case '-':
+            return 9;
+        case '*':
+        case '/':
+        case '%':
+            return 10;
+        default:
+            return 0;
+        }
     }
 
-    std::int64_t LogicalAnd() {
-        std::int64_t value = Or();
-        while (!Failed() && Accept("&&")) {
-            const std::int64_t rhs = Or();
-            value = (value != 0 && rhs != 0) ? 1 : 0;
-        }
-        return value;
-    }
-
-    std::int64_t Or() {
-        std::int64_t value = Xor();
-        while (!Failed() && Accept("|")) {
-            value |= Xor();
-        }
-        return value;
-    }
-
-    std::int64_t Xor() {
-        std::int64_t value = And();
-        while (!Failed() && Accept("^")) {
-            value ^= And();
-        }
-        return value;
-    }
-
-    std::int64_t And() {
-        std::int64_t value = Equality();
-        while (!Failed() && Accept("&")) {
-            value &= Equality();
-        }
-        return value;
-    }
-
-    std::int64_t Equality() {
-        std::int64_t value = Relational();
-        while (!Failed()) {
-            if (Accept("==")) {
-                value = value == Relational() ? 1 : 0;
-            } else if (Accept("!=")) {
-                value = value != Relational() ? 1 : 0;
-            } else {
-                break;
-            }
-        }
-        return value;
-    }
-
-    std::int64_t Relational() {
-        std::int64_t value = Shift();
-        while (!Failed()) {
-            if (Accept("<")) {
-                value = value < Shift() ? 1 : 0;
-            } else if (Accept("<=")) {
-                value = value <= Shift() ? 1 : 0;
-            } else if (Accept(">")) {
-                value = value > Shift() ? 1 : 0;
-            } else if (Accept(">=")) {
-                value = value >= Shift() ? 1 : 0;
-            } else {
-                break;
-            }
-        }
-        return value;
-    }
-
-    std::int64_t Shift() {
-        std::int64_t value = Additive();
-        while (!Failed()) {
-            const bool left = Accept("<<");
-            if (!left && !Accept(">>")) {
-                break;
-            }
-            const std::int64_t count = Additive();
-            if (count < 0 || count > 63) {
-                return Fail("shift count " + std::to_string(count) + " is not in 0..63");
-            }
-            if (left) {
-                const std::int64_t shifted = static_cast<std::int64_t>(
-                    static_cast<std::uint64_t>(value) << static_cast<unsigned>(count));
-                if ((shifted >> count) != value) {
-                    return Fail("value overflows 64 bits");
-                }
-                value = shifted;
-            } else {
-                value >>= count;
-            }
-        }
-        return value;
-    }
-
-    std::int64_t Additive() {
-        std::int64_t value = Multiplicative();
-        while (!Failed()) {
-            const bool plus = Accept("+");
-            if (!plus && !Accept("-")) {
-                break;
-            }
-            const std::int64_t rhs = Multiplicative();
-            const bool overflow = plus ? __builtin_add_overflow(value, rhs, &value)
-                                       : __builtin_sub_overflow(value, rhs, &value);
-            if (overflow) {
-                return Fail("value overflows 64 bits");
-            }
-        }
-        return value;
-    }
-
-    std::int64_t Multiplicative() {
+    // An expression of operators that bind at least as tightly as `loosest`.
+    std::int64_t Binary(int loosest) {
         std::int64_t value = Unary();
-        while (!Failed()) {
-            char op = 0;
-            if (Accept("*")) {
-                op = '*';
-            } else if (Accept("/")) {
-                op = '/';
-            } else if (Accept("%")) {
-                op = '%';
-            } else {
+        while (!Failed() && pos_ < tokens_.size()) {
+            const Token& op = tokens_[pos_];
+            const int precedence = Precedence(op);
+            if (precedence == 0 || precedence < loosest) {
                 break;
             }
-            const std::int64_t rhs = Unary();
+            ++pos_;
+            const std::int64_t rhs = Binary(precedence + 1);
             if (Failed()) {
                 break;
             }
-            if (op == '*') {
-                if (__builtin_mul_overflow(value, rhs, &value)) {
-                    return Fail("value overflows 64 bits");
-                }
-                continue;
+            value = Apply(op.text, value, rhs);
+        }
+        return value;
+    }
+
+    std::int64_t Apply(const std::string& op, std::int64_t lhs, std::int64_t rhs) {
+        const char second = op.size() == 2 ? op[1] : '\0';
+        std::int64_t result = 0;
+        switch (op[0]) {
+        case '|':
+            return second != '\0' ? ((lhs != 0 || rhs != 0) ? 1 : 0) : lhs | rhs;
+        case '&':
+            return second != '\0' ? ((lhs != 0 && rhs != 0) ? 1 : 0) : lhs & rhs;
+        case '^':
+            return lhs ^ rhs;
+        case '=':
+            return lhs == rhs ? 1 : 0;
+        case '!':
+            return lhs != rhs ? 1 : 0;
+        case '<':
+            if (second == '<') {
+                return Shift(true, lhs, rhs);
             }
+            return (second == '=' ? lhs <= rhs : lhs < rhs) ? 1 : 0;
+        case '>':
+            if (second == '>') {
+                return Shift(false, lhs, rhs);
+            }
+            return (second == '=' ? lhs >= rhs : lhs > rhs) ? 1 : 0;
+        case '+':
+            return __builtin_add_overflow(lhs, rhs, &result) ? Fail("value overflows 64 bits")
+                                                             : result;
+        case '-':
+            return __builtin_sub_overflow(lhs, rhs, &result) ? Fail("value overflows 64 bits")
+                                                             : result;
+        case '*':
+            return __builtin_mul_overflow(lhs, rhs, &result) ? Fail("value overflows 64 bits")
+                                                             : result;
+        default: // '/' and '%'
             if (rhs == 0) {
                 return Fail("division by zero");
             }
-            if (value == std::numeric_limits<std::int64_t>::min() && rhs == -1) {
+            if (lhs == std::numeric_limits<std::int64_t>::min() && rhs == -1) {
                 return Fail("value overflows 64 bits");
             }
-            value = op == '/' ? value / rhs : value % rhs;
+            return op[0] == '/' ? lhs / rhs : lhs % rhs;
         }
-        return value;
+    }
+
+    std::int64_t Shift(bool left, std::int64_t value, std::int64_t count) {
+        if (count < 0 || count > 63) {
+            return Fail("shift count " + std::to_string(count) + " is not in 0..63");
+        }
+        if (!left) {
+            return value >> count;
+        }
+        const std::int64_t shifted = static_cast<std::int64_t>(static_cast<std::uint64_t>(value)
+                                                               << static_cast<unsigned>(count));
+        if ((shifted >> count) != value) {
+            return Fail("value overflows 64 bits");
+        }
+        return shifted;
     }
 
     // Prefix operators are read in a loop and applied innermost first: a hundred thousand
@@ -224,14 +187,14 @@ private:
     }
 
     // The expression inside parentheses or a function's argument: one level deeper, and each
-    // level is a dozen stack frames, so the depth is bounded.
+    // level takes stack frames, so the depth is bounded.
     std::int64_t Inner() {
         if (depth_ >= kMaxExpressionDepth) {
             return Fail("expression nested more than " + std::to_string(kMaxExpressionDepth) +
                         " deep");
         }
         ++depth_;
-        const std::int64_t value = LogicalOr();
+        const std::int64_t value = Binary(1);
         --depth_;
         return value;
     }

@@ -109,6 +109,17 @@ std::string Layout::Admit(std::size_t lines, std::size_t bytes, bool expansion) 
     return over + "; the rest is not read";
 }
 
+bool Layout::Keep(std::size_t tokens) {
+    keptTokens_ += tokens;
+    if (keptTokens_ <= kMaxKeptTokens) {
+        return true;
+    }
+    Error("operands and constant expressions hold more than " + std::to_string(kMaxKeptTokens) +
+          " tokens in all; the rest is not read");
+    stopped_ = true;
+    return false;
+}
+
 void Layout::AbandonExpansion(std::string message) {
     Error(std::move(message));
     abandoning_ = true;
@@ -330,6 +341,9 @@ void Layout::Instruction(Block& block, const Token& head, std::span<const Token>
                       std::string(expected.slots[i].name) + ") of " + mnemonic + " is missing");
                 return;
             }
+        }
+        if (!Keep(rest.size())) {
+            return;
         }
         Current().instruction = def;
         Current().operands = std::move(operands);

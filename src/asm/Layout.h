@@ -71,6 +71,9 @@ private:
     // Counts what a file or a macro expansion adds to the program; past a limit, stops the
     // first pass and returns the error to report.
     std::string Admit(std::size_t lines, std::size_t bytes, bool expansion);
+    // Counts tokens kept for the encoding pass; past the limit, stops the first pass with an
+    // error and returns false.
+    bool Keep(std::size_t tokens);
     // Reports a runaway expansion and abandons every expansion up to the file line that
     // started it: going on would repeat the error once for every expansion in between.
     void AbandonExpansion(std::string message);
@@ -138,6 +141,7 @@ private:
     std::size_t totalBytes_ = 0;
     std::size_t expandedLines_ = 0; // of those, from macro expansions
     std::size_t expandedBytes_ = 0;
+    std::size_t keptTokens_ = 0;
     bool stopped_ = false;
     bool abandoning_ = false; // until the outermost expansion under way returns
 };

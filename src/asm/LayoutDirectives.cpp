@@ -53,6 +53,9 @@ void Layout::Data(bool bytes, std::span<const Token> rest) {
     }
     // Bytes pack two to a word, low byte first; an odd count pads the last word with 0.
     const std::uint64_t words = bytes ? (count + 1) / 2 : count;
+    if (!Keep(rest.size())) {
+        return;
+    }
     Current().operands = std::move(operands);
     Emit(bytes ? StatementKind::Bytes : StatementKind::Words,
          static_cast<std::uint32_t>(std::min<std::uint64_t>(words, kProgramWords + 1)));

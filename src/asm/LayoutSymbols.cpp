@@ -62,6 +62,9 @@ void Layout::DefineConstant(Block& block, const Token& name, std::span<const Tok
     if (result.value) {
         error = symbols_.Define(*key, *result.value, Current().where, current_);
     } else if (result.undefined) {
+        if (!Keep(expression.size())) {
+            return;
+        }
         error = symbols_.DefineLater(*key, {expression.begin(), expression.end()}, address_, scope,
                                      Current().where, current_);
     } else {

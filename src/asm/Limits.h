@@ -38,13 +38,19 @@ inline constexpr std::size_t kMaxExpandedLines = 100'000;
 inline constexpr std::size_t kMaxExpandedBytes = std::size_t{4} << 20;
 
 // All lines the first pass reads: the main file, every inclusion (a file included twice
-// counts twice) and every macro expansion. Each line kept costs a few hundred bytes in the
-// statement list and the listing, so this also caps the assembler's memory at a few hundred
-// megabytes; the demo firmware has about two thousand lines.
-inline constexpr std::size_t kMaxTotalLines = 1'000'000;
+// counts twice) and every macro expansion. Each line costs a few microseconds and, kept, a few
+// hundred bytes in the statement list and the listing: this caps a source, however hostile,
+// at about a second and a hundred megabytes. The demo firmware has about two thousand lines.
+inline constexpr std::size_t kMaxTotalLines = 250'000;
 
 // All text the first pass reads, counted like the lines: a single line can be long, and a
-// file included over and over would otherwise be read without end.
-inline constexpr std::size_t kMaxTotalBytes = std::size_t{64} << 20;
+// file included over and over would otherwise be read without end. Twice the largest file.
+inline constexpr std::size_t kMaxTotalBytes = std::size_t{32} << 20;
+
+// Tokens kept for the encoding pass: the operands of instructions and data, and the
+// expressions of constants that wait for a later symbol. At some eighty bytes each they are
+// what a program of dense expressions spends its memory on; this caps them at a few hundred
+// megabytes, where a real program keeps a few tokens for each instruction.
+inline constexpr std::size_t kMaxKeptTokens = 2'000'000;
 
 } // namespace tq580::assembly

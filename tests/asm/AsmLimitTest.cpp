@@ -13,6 +13,7 @@ namespace {
 using assembly::kMaxExpansionDepth;
 using assembly::kMaxExpressionDepth;
 using assembly::kMaxIncludeDepth;
+using assembly::kMaxKeptTokens;
 using assembly::kMaxLineBytes;
 using assembly::kMaxSourceBytes;
 using assembly::kMaxTotalBytes;
@@ -143,20 +144,27 @@ TEST(AsmLimits, ErrorsInDeepExpansionsNameTheInnermostAndOutermostMacro) {
 }
 
 TEST(AsmLimits, TheWholeProgramIsBoundedInLinesAndBytes) {
-    // A file of 2000 lines included 600 times: 1.2 million lines. The include that goes past
-    // the limit is the one reported, and nothing after it is read. (The lines are skipped by
-    // a condition only to keep the test fast: they count all the same.)
+    // A file of 2000 lines included 300 times: 600,000 lines, more than twice the limit. The
+    // include that goes past the limit is the one reported, and nothing after it is read. (The
+    // lines are skipped by a condition only to keep the test fast: they count all the same.)
     const FileMap lines = {{"lines.inc", ".if 0\n" + Repeated("\n", 1'998) + ".endif\n"}};
     const std::string tooMany =
         "more than " + std::to_string(kMaxTotalLines) + " lines to assemble";
-    ExpectOneError(AssembleText(Repeated(".include \"lines.inc\"\n", 600) + "LDL 999", lines),
-                   "main.asm", 500, tooMany);
+    ExpectOneError(AssembleText(Repeated(".include \"lines.inc\"\n", 300) + "LDL 999", lines),
+                   "main.asm", 125, tooMany);
 
-    // Half-megabyte lines included 130 times.
+    // Half-megabyte lines included 70 times.
     const std::string line = "; " + std::string((kMaxLineBytes / 2) - 2, 'x') + "\n";
-    ExpectOneError(AssembleText(Repeated(".include \"long.inc\"\n", 130), {{"long.inc", line}}),
-                   "main.asm", 128,
+    ExpectOneError(AssembleText(Repeated(".include \"long.inc\"\n", 70), {{"long.inc", line}}),
+                   "main.asm", 64,
                    "more than " + std::to_string(kMaxTotalBytes >> 20) + " MiB to assemble");
+}
+
+TEST(AsmLimits, TheTokensKeptForEncodingAreBounded) {
+    // 600,000 tokens a line, in lines short enough: the fourth inclusion goes past the limit.
+    const FileMap values = {{"values.inc", ".dw 0" + Repeated(",0", 300'000) + "\n"}};
+    ExpectOneError(AssembleText(Repeated(".include \"values.inc\"\n", 5), values), "values.inc", 1,
+                   "hold more than " + std::to_string(kMaxKeptTokens) + " tokens in all");
 }
 
 TEST(AsmLimits, FilesAndLinesAboveTheSizeLimitAreRefused) {
