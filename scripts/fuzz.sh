@@ -15,7 +15,7 @@ cmake --build "$dir" -j 2
 # Inputs per target: about a minute for the first three together on a two-core machine, and
 # about a minute for the assembler. The image target runs the chip on every input and is by far
 # the slowest of the first three.
-declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=30000)
+declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000)
 
 # Seconds an input may take before it counts as a hang. A hostile source may run the assembler
 # to its limits (src/asm/Limits.h): about a second in a release build, ten times that under the
