@@ -109,6 +109,16 @@ done
 e2e_wait_for 5 "         0"
 e2e_close
 
+# --- a firmware image of 4 GB (sparse): read only as far as program memory reaches.
+fresh_case "4 GB firmware image"
+truncate -s 4G "$E2E_WORK/start/ZR907.sim"
+e2e_start "$E2E_WORK/start"
+[ "$HEIGHT" -eq 670 ] || e2e_fail "the faceplate is not shown (height $HEIGHT)"
+e2e_close
+left="$(find "$E2E_WORK/data/TQ580/temp" -type f 2>/dev/null)"
+[ -z "$left" ] || e2e_fail "temporary files left behind: $left"
+rm -f "$E2E_WORK/start/ZR907.sim"
+
 # --- folder names that are not UTF-8: the start folder and the user's data folder.
 fresh_case "start and data folders named with bytes that are not UTF-8"
 odd_start="$E2E_WORK/start-"$'\xff'
@@ -124,4 +134,4 @@ others="$(find "$E2E_WORK" -maxdepth 1 -name 'data-*' ! -name "data-"$'\xfe')"
 [ -z "$others" ] || e2e_fail "another data folder was made: $others"
 rm -rf "$odd_start" "$odd_data"
 
-echo "PASS: links, FIFOs, a second copy and odd folder names are handled"
+echo "PASS: links, FIFOs, a second copy, a huge image and odd folder names are handled"
