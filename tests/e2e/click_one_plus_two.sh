@@ -5,12 +5,8 @@
 # window manager would and checks that the program ends and cleans its temporary files.
 # Usage: click_one_plus_two.sh PATH_TO_TQ580_Emu DEMO_START_FOLDER PATH_TO_tq580_e2e_probe
 set -euo pipefail
-E2E_EMU="$1"
-demo="$2"
-E2E_PROBE="$3"
-E2E_WORK="$(mktemp -d)"
-source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh"
-trap e2e_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh" "$@"
+demo="$E2E_DEMO"
 
 cp -r "$demo" "$E2E_WORK/start"
 e2e_profile

@@ -1,7 +1,9 @@
 # Drives the real emulator on an X server without a window manager; sourced by the end-to-end
-# test and by scripts/screenshots.sh. The caller sets E2E_EMU (the program), E2E_PROBE
+# tests and by scripts/screenshots.sh. The caller sets E2E_EMU (the program), E2E_PROBE
 # (tq580_e2e_probe) and E2E_WORK (an empty temporary folder it deletes afterwards), and traps
-# EXIT to e2e_cleanup.
+# EXIT to e2e_cleanup; or it sources this file with the test's three arguments
+# (PATH_TO_TQ580_Emu DEMO_START_FOLDER PATH_TO_tq580_e2e_probe), which does all that and sets
+# E2E_DEMO.
 #
 # After e2e_start the window is E2E_WINDOW at X,Y with WIDTH×HEIGHT (e2e_geometry refreshes
 # them), and E2E_READING holds the last reading of the display (see tq580_e2e_probe digits).
@@ -117,3 +119,12 @@ e2e_close() {
     E2E_PID=""
     [ "$status" -eq 0 ] || e2e_fail "the emulator ended with status $status"
 }
+
+# Sourced with the test's arguments: the program, the demo start folder and the probe.
+if [ $# -eq 3 ]; then
+    E2E_EMU="$1"
+    E2E_DEMO="$2"
+    E2E_PROBE="$3"
+    E2E_WORK="$(mktemp -d)"
+    trap e2e_cleanup EXIT
+fi

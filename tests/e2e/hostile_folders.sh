@@ -4,12 +4,8 @@
 # deleted, nothing may hang, and a second copy must be refused whatever its environment.
 # Usage: hostile_folders.sh PATH_TO_TQ580_Emu DEMO_START_FOLDER PATH_TO_tq580_e2e_probe
 set -euo pipefail
-E2E_EMU="$1"
-demo="$2"
-E2E_PROBE="$3"
-E2E_WORK="$(mktemp -d)"
-source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh"
-trap e2e_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh" "$@"
+demo="$E2E_DEMO"
 title="$(basename "$E2E_EMU")"
 
 # A fresh profile and start folder for each case.

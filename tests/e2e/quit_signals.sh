@@ -3,12 +3,8 @@
 # the real emulator the way Exit does: exit status 0, the window state saved, temp emptied.
 # Usage: quit_signals.sh PATH_TO_TQ580_Emu DEMO_START_FOLDER PATH_TO_tq580_e2e_probe
 set -euo pipefail
-E2E_EMU="$1"
-demo="$2"
-E2E_PROBE="$3"
-E2E_WORK="$(mktemp -d)"
-source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh"
-trap e2e_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/emulator_driver.sh" "$@"
+demo="$E2E_DEMO"
 
 for signal in TERM INT HUP; do
     echo "== SIG$signal"
