@@ -144,7 +144,8 @@ private:
     void RunPaced();
     int Slice(bool mayBlock);
     void IdleWhileHalted(Pacer* pacer);
-    void TakeIdlePasses(std::uint64_t passes);
+    void TakeIdlePasses(std::uint64_t passes);  // the worker's: with the pacing count
+    void CountIdlePasses(std::uint64_t passes); // the chip and the pass counter
     void CountPass() {
         passCount.store(passCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }

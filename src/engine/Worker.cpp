@@ -75,9 +75,13 @@ void CEmuEngine::RunPaced() {
 
 // Passes taken at once keep the pacing count as the worker's own passes would.
 void CEmuEngine::TakeIdlePasses(std::uint64_t passes) {
+    CountIdlePasses(passes);
+    sliceCounter = static_cast<std::uint32_t>((sliceCounter + passes) % kPassesPerTick);
+}
+
+void CEmuEngine::CountIdlePasses(std::uint64_t passes) {
     cpu.SkipIdlePasses(passes);
     passCount.fetch_add(passes, std::memory_order_relaxed);
-    sliceCounter = static_cast<std::uint32_t>((sliceCounter + passes) % kPassesPerTick);
 }
 
 // The idle passes of a halted core, up to the one in which the halt can end. Those of the
@@ -136,8 +140,7 @@ std::uint64_t CEmuEngine::SkipIdlePasses(std::uint64_t limit) {
         return 0;
     }
     const std::uint64_t passes = std::min(limit, cpu.IdlePassesAhead());
-    cpu.SkipIdlePasses(passes);
-    passCount.fetch_add(passes, std::memory_order_relaxed);
+    CountIdlePasses(passes);
     return passes;
 }
 

@@ -58,6 +58,40 @@ QString WriteAll(int fd, const QByteArray& bytes) {
     return {};
 }
 
+// The fresh file beside the name, then the rename over it, inside the opened folder.
+QString WriteFreshInto(int dir, const std::filesystem::path& folder, const std::string& name,
+                       const QByteArray& bytes) {
+    const QByteArray finalName = QByteArray::fromStdString(name);
+    std::random_device entropy;
+    QByteArray freshName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        freshName = "." + finalName + "." + QByteArray::number(entropy(), 16);
+        fd = ::openat(dir, freshName.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return ErrnoText(folder / name, errno);
+    }
+    FileDescriptor file(fd);
+    QString error = WriteAll(file.get(), bytes);
+    if (error.isEmpty() && ::close(file.release()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (error.isEmpty() &&
+        ::renameat(dir, freshName.constData(), dir, finalName.constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!error.isEmpty()) {
+        ::unlinkat(dir, freshName.constData(), 0);
+        return Shown(folder / name) + QStringLiteral(": ") + error;
+    }
+    return {};
+}
+
 } // namespace
 
 QString UserTempDir() {
@@ -104,44 +138,6 @@ QString WritePrivateFile(const QString& folder, const QString& name, const QByte
     return WritePrivateFile(std::filesystem::path(QFile::encodeName(folder).toStdString()),
                             QFile::encodeName(name).toStdString(), bytes);
 }
-
-namespace {
-
-// The fresh file beside the name, then the rename over it, inside the opened folder.
-QString WriteFreshInto(int dir, const std::filesystem::path& folder, const std::string& name,
-                       const QByteArray& bytes) {
-    const QByteArray finalName = QByteArray::fromStdString(name);
-    std::random_device entropy;
-    QByteArray freshName;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        freshName = "." + finalName + "." + QByteArray::number(entropy(), 16);
-        fd = ::openat(dir, freshName.constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        return ErrnoText(folder / name, errno);
-    }
-    FileDescriptor file(fd);
-    QString error = WriteAll(file.get(), bytes);
-    if (error.isEmpty() && ::close(file.release()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (error.isEmpty() &&
-        ::renameat(dir, freshName.constData(), dir, finalName.constData()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!error.isEmpty()) {
-        ::unlinkat(dir, freshName.constData(), 0);
-        return Shown(folder / name) + QStringLiteral(": ") + error;
-    }
-    return {};
-}
-
-} // namespace
 
 QString WritePrivateFile(const std::filesystem::path& folder, const std::string& name,
                          const QByteArray& bytes) {
