@@ -1,6 +1,7 @@
 #include "frontend/keys/KeyboardFilter.h"
 
 #include "frontend/keys/KeyboardMap.h"
+#include "frontend/keys/PhysicalKey.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -25,8 +26,12 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event) {
 
 void KeyboardFilter::HandleKeyDown(const QKeyEvent& event) {
     if (!event.isAutoRepeat()) {
-        const KeyStroke stroke{event.key(), event.modifiers().testFlag(Qt::ShiftModifier),
-                               event.modifiers().testFlag(Qt::KeypadModifier)};
+        KeyStroke stroke{event.key(), event.modifiers().testFlag(Qt::ShiftModifier),
+                         event.modifiers().testFlag(Qt::KeypadModifier), event.nativeScanCode()};
+        // Asked only when it decides, so ordinary keys cost no round trip to the X server.
+        if (NeedsUnshiftedCharacter(stroke)) {
+            stroke.unshifted = UnshiftedCharacter(event.nativeScanCode(), event.nativeModifiers());
+        }
         if (auto button = ButtonForKey(stroke)) {
             m_target->ClickButton(*button);
             return;

@@ -32,52 +32,86 @@ std::optional<int> DigitButton(int key) {
     return std::nullopt;
 }
 
-// The main row's digits: 0, 5, 8 and 9 have a second meaning with Shift.
-std::optional<int> MainRowDigit(int key, bool shift) {
-    if (shift) {
-        switch (key) {
-        case Qt::Key_0:
-            return kCloseParen;
-        case Qt::Key_5:
-            return kPercent;
-        case Qt::Key_8:
-            return kTimes;
-        case Qt::Key_9:
-            return kOpenParen;
-        default:
-            break;
-        }
-    }
-    return DigitButton(key);
-}
-
-// What the main row's digit keys produce with Shift on the US layout, as reported by platforms
-// that give the shifted symbol.
-std::optional<int> ShiftedDigitSymbol(int key) {
+// Keys that are the same on every layout.
+std::optional<int> LayoutFreeKey(int key) {
     switch (key) {
-    case Qt::Key_ParenRight:
-        return kCloseParen;
-    case Qt::Key_Exclam:
-        return kDigitButtons[1];
-    case Qt::Key_At:
-        return kDigitButtons[2];
-    case Qt::Key_NumberSign:
-        return kDigitButtons[3];
-    case Qt::Key_Dollar:
-        return kDigitButtons[4];
-    case Qt::Key_Percent:
-        return kPercent;
-    case Qt::Key_AsciiCircum:
-        return kDigitButtons[6];
-    case Qt::Key_Ampersand:
-        return kDigitButtons[7];
-    case Qt::Key_Asterisk:
-        return kTimes;
-    case Qt::Key_ParenLeft:
-        return kOpenParen;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return kDel;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kEquals;
+    case Qt::Key_Space:
+        return kClearEntry;
+    case Qt::Key_Left:
+        return kLeft;
+    case Qt::Key_Right:
+        return kRight;
     default:
         return std::nullopt;
     }
+}
+
+// A main-block key by the character it typed. "=" stays "=" with Shift: on layouts where it is
+// Shift+0 (German) it must not become the US Shift+"=" plus.
+std::optional<int> TypedCharacter(int key, bool shift) {
+    if (auto digit = DigitButton(key)) {
+        return digit;
+    }
+    switch (key) {
+    case Qt::Key_ParenLeft:
+        return kOpenParen;
+    case Qt::Key_ParenRight:
+        return kCloseParen;
+    case Qt::Key_Asterisk:
+        return kTimes;
+    case Qt::Key_Plus:
+        return kPlus;
+    case Qt::Key_Period:
+        return kPoint;
+    case Qt::Key_Slash:
+        return kDivide;
+    case Qt::Key_Percent:
+        return kPercent;
+    case Qt::Key_Equal:
+        return kEquals;
+    case Qt::Key_Minus:
+        return shift ? kMinus : kSign;
+    default:
+        return std::nullopt;
+    }
+}
+
+// XKB keycodes 10..19 are the main row's 1..9 and 0 on every layout.
+std::optional<int> DigitRowKey(quint32 scanCode) {
+    constexpr quint32 kFirst = 10;
+    constexpr quint32 kLast = 19;
+    if (scanCode < kFirst || scanCode > kLast) {
+        return std::nullopt;
+    }
+    return kDigitButtons[(scanCode - kFirst + 1) % 10];
+}
+
+// A shifted key by what it types without Shift: the US key rows give these keys the same button
+// with Shift as without, except "=" whose Shift is plus.
+std::optional<int> UnshiftedKeyWithShift(char32_t unshifted) {
+    switch (unshifted) {
+    case U'.':
+        return kPoint;
+    case U'/':
+        return kDivide;
+    case U'-':
+        return kMinus;
+    case U'=':
+        return kPlus;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Qt's codes for characters lie below its codes for function, modifier and dead keys.
+bool TypesACharacter(int key) {
+    return key > 0 && key < Qt::Key_Escape;
 }
 
 std::optional<int> KeypadKey(int key) {
@@ -106,47 +140,31 @@ std::optional<int> KeypadKey(int key) {
 } // namespace
 
 std::optional<int> ButtonForKey(const KeyStroke& stroke) {
-    switch (stroke.key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return kDel;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return kEquals;
-    case Qt::Key_Space:
-        return kClearEntry;
-    case Qt::Key_Left:
-        return kLeft;
-    case Qt::Key_Right:
-        return kRight;
-    default:
-        break;
+    if (auto button = LayoutFreeKey(stroke.key)) {
+        return button;
     }
     if (stroke.keypad) {
         return KeypadKey(stroke.key);
     }
-    if (auto digit = MainRowDigit(stroke.key, stroke.shift)) {
-        return digit;
+    if (auto button = TypedCharacter(stroke.key, stroke.shift)) {
+        return button;
     }
-    if (auto symbol = ShiftedDigitSymbol(stroke.key)) {
-        return symbol;
-    }
-    switch (stroke.key) {
-    case Qt::Key_Period:
-        return kPoint;
-    case Qt::Key_Slash:
-        return kDivide;
-    case Qt::Key_Equal:
-        return stroke.shift ? kPlus : kEquals;
-    case Qt::Key_Plus: // Shift+"=" reported as its symbol
-        return kPlus;
-    case Qt::Key_Minus:
-        return stroke.shift ? kMinus : kSign;
-    case Qt::Key_Underscore: // Shift+"-" reported as its symbol
-        return kMinus;
-    default:
+    if (!stroke.shift) {
         return std::nullopt;
     }
+    if (auto button = DigitRowKey(stroke.scanCode)) {
+        return button;
+    }
+    if (!TypesACharacter(stroke.key)) {
+        return std::nullopt;
+    }
+    return UnshiftedKeyWithShift(stroke.unshifted);
+}
+
+bool NeedsUnshiftedCharacter(const KeyStroke& stroke) {
+    return stroke.shift && !stroke.keypad && stroke.scanCode != 0 && TypesACharacter(stroke.key) &&
+           !LayoutFreeKey(stroke.key) && !TypedCharacter(stroke.key, stroke.shift) &&
+           !DigitRowKey(stroke.scanCode);
 }
 
 std::optional<int> ButtonForCharacter(QChar character) {
