@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgif-dev libgl-dev
-    xvfb xauth xdotool xclip libxcb1-dev
+    xvfb xauth xdotool xclip x11-xkb-utils libxcb1-dev
     clang libclang-rt-dev
 )
 

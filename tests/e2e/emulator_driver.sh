@@ -104,9 +104,30 @@ e2e_click() {
     centre="$("$E2E_PROBE" centre "$caption")"
     read -r cx cy <<<"$centre"
     xdotool mousemove --sync $((X + cx)) $((Y + cy)) mousedown 1 sleep 0.1 mouseup 1
+    e2e_await_echo "$before" "the key $caption"
+}
+
+# Waits until the dot matrix differs from BEFORE (an earlier e2e_matrix): the firmware took the
+# key named WHAT.
+e2e_await_echo() {
+    local before="$1" what="$2"
     echoed() { e2e_read && [ "$(e2e_matrix)" != "$before" ]; }
-    e2e_poll 10 echoed ||
-        e2e_fail "the key $caption was not echoed; the display reads:"$'\n'"$E2E_READING"
+    e2e_poll 10 echoed || e2e_fail "$what was not echoed; the display reads:"$'\n'"$E2E_READING"
+}
+
+# Types each xdotool key name in turn ("8", "shift+8", "plus") on the PC keyboard, with the
+# window focused, and waits for each key's echo as e2e_click does. A name is a keysym that
+# xdotool finds on the X server's current layout, so "shift+8" types whatever Shift+8 types
+# there.
+e2e_type() {
+    local name before
+    xdotool windowfocus --sync "$E2E_WINDOW"
+    for name in "$@"; do
+        e2e_read || e2e_fail "cannot read the display"
+        before="$(e2e_matrix)"
+        xdotool key "$name"
+        e2e_await_echo "$before" "the PC key $name"
+    done
 }
 
 # Asks the window to close as a window manager would, and waits for the program to end.
