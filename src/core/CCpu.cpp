@@ -19,7 +19,7 @@ int CommonRamSizeFor(int family, std::uint8_t modelIndex) {
 
 CCpu::CCpu()
     : bankedRam(std::make_unique<int[]>(kBankedCells)),
-      progMem(std::make_unique<std::uint16_t[]>(kProgramWords)) {
+      progMem(MakeZeroedArray<std::uint16_t>(kProgramWords)) {
     BuildDataPorts();
 }
 
@@ -68,7 +68,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
 
     repeatCount = 0;
     runState = 1;
-    std::fill_n(progMem.get(), kProgramWords, std::uint16_t{0});
+    ClearZeroedArray(progMem, kProgramWords);
     instrCycles = 1;
     cyclePhase = 1;
 

@@ -17,6 +17,7 @@
 #include "peripherals/CTimer.h"
 #include "peripherals/CWDT.h"
 #include "platform/Sleep.h"
+#include "platform/ZeroedArray.h"
 
 #include <array>
 #include <atomic>
@@ -185,8 +186,10 @@ public:
 
     // ---- State -----------------------------------------------------------------------------
     std::array<int, kMaxCommonRam> commonRam{};
-    std::unique_ptr<int[]> bankedRam;         // kBanks × kBankCells cells
-    std::unique_ptr<std::uint16_t[]> progMem; // kProgramWords words
+    std::unique_ptr<int[]> bankedRam; // kBanks × kBankCells cells
+    // kProgramWords words. Allocated and cleared as zero pages, so the pages no image reaches
+    // are never touched.
+    ZeroedArray<std::uint16_t> progMem;
     int cyclePhase = 1;
     int instrCycles = 1;
     int repeatCount = 0;

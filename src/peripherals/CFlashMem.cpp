@@ -73,8 +73,14 @@ constexpr std::uint32_t kLargeBlock = 0x10000;
 
 } // namespace
 
-CFlashMem::CFlashMem() : flashData(std::make_unique<std::uint8_t[]>(kCapacity)) {
-    std::fill_n(flashData.get(), kCapacity, std::uint8_t{0xFF});
+CFlashMem::CFlashMem() = default;
+
+std::uint8_t* CFlashMem::Cells() {
+    if (!flashData) {
+        flashData = std::make_unique<std::uint8_t[]>(kCapacity);
+        std::fill_n(flashData.get(), kCapacity, std::uint8_t{0xFF});
+    }
+    return flashData.get();
 }
 
 void CFlashMem::SetPower(int level) {
@@ -146,7 +152,7 @@ void CFlashMem::RunStateAction(std::uint32_t address) {
     case kReadArray:
         statusReg |= kReady;
         if (address < flashSize) {
-            outputByte = flashData[address];
+            outputByte = ByteAt(address);
         }
         return;
     case kReadStatus:
@@ -186,7 +192,7 @@ void CFlashMem::ProgramByte(std::uint32_t address, std::uint8_t byte) {
         statusReg |= kProgramError | kBlockLocked;
         return;
     }
-    flashData[address] &= byte;
+    Cells()[address] &= byte;
     statusReg &= static_cast<std::uint8_t>(~(kProgramError | kBlockLocked));
 }
 
@@ -199,7 +205,9 @@ void CFlashMem::EraseBlock(std::uint32_t address) {
     if (std::uint64_t{block.start} + block.length > flashSize) {
         return;
     }
-    std::fill_n(flashData.get() + block.start, block.length, std::uint8_t{0xFF});
+    if (flashData) { // an array never written is erased already
+        std::fill_n(flashData.get() + block.start, block.length, std::uint8_t{0xFF});
+    }
     statusReg &= static_cast<std::uint8_t>(~(kEraseError | kBlockLocked));
 }
 

@@ -75,10 +75,10 @@ public:
 
     // The whole array (kCapacity bytes), for inspection and for preparing its contents.
     std::span<std::uint8_t, kCapacity> Array() {
-        return std::span<std::uint8_t, kCapacity>(flashData.get(), kCapacity);
+        return std::span<std::uint8_t, kCapacity>(Cells(), kCapacity);
     }
     std::uint8_t ByteAt(std::uint32_t address) const {
-        return address < kCapacity ? flashData[address] : std::uint8_t{0xFF};
+        return address < kCapacity && flashData ? flashData[address] : std::uint8_t{0xFF};
     }
 
     // ---- State -----------------------------------------------------------------------------
@@ -92,11 +92,14 @@ public:
     std::uint8_t statusReg = kReady;
     std::array<std::uint8_t, 2> identifier{0x89, 0xD3}; // manufacturer code, device code
     std::uint8_t outputByte = 0;
-    std::unique_ptr<std::uint8_t[]> flashData; // kCapacity bytes
+    // kCapacity bytes, made at the first write: until then the array reads erased (0xFF), and
+    // the chips that have no flash never pay for 2 MiB of it.
+    std::unique_ptr<std::uint8_t[]> flashData;
     std::uint8_t cmdState = kReadArray;
     std::uint8_t edgeState = kNoEdge;
 
 private:
+    std::uint8_t* Cells();
     bool WriteCycleValid() const;
     bool ReadCycleValid() const;
     void RunStateAction(std::uint32_t address);

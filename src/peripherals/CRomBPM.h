@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/ZeroedArray.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tq580 {
 
@@ -11,7 +12,8 @@ namespace tq580 {
 // of the 0x20000 code addresses. The fields are left to the debugger to define.
 //
 // The table (1.5 MiB) lives on the heap, allocated once at construction, so the object itself
-// is small enough to create on a thread stack.
+// is small enough to create on a thread stack. It is allocated as zeros and cleared only after
+// an entry was set, so a table nobody uses never touches its memory.
 class CRomBPM {
 public:
     static constexpr std::size_t kEntries = 0x20000;
@@ -33,7 +35,9 @@ public:
 private:
     // Always kEntries long, except in a moved-from object, where it is empty (and every
     // accessor then behaves as for an out-of-range index).
-    std::vector<Fields> entries_;
+    ZeroedArray<Fields> entries_;
+    std::size_t size_ = 0;
+    bool anySet_ = false; // an entry was set since the table was last all zero
 };
 
 } // namespace tq580

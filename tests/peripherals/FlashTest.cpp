@@ -78,6 +78,20 @@ TEST_F(FlashTest, StartsErasedUnpoweredAndInReadArray) {
     EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](std::uint8_t b) { return b == 0xFF; }));
 }
 
+// A chip whose array nobody prepared reads, programs and erases as one that starts erased.
+TEST_F(FlashTest, AnUntouchedArrayReadsProgramsAndErasesAsErased) {
+    EXPECT_EQ(Read(0x40000), 0xFF);
+    EXPECT_EQ(flash.ByteAt(0x1FFFFF), 0xFF);
+    Erase(0x40000);
+    Write(0, 0xFF);
+    EXPECT_EQ(Read(0x40000), 0xFF);
+    Program(0x40001, 0x5A);
+    Write(0, 0xFF);
+    EXPECT_EQ(Read(0x40001), 0x5A);
+    EXPECT_EQ(Read(0x40002), 0xFF);
+    EXPECT_EQ(flash.ByteAt(0x40001), 0x5A);
+}
+
 TEST_F(FlashTest, ReadArrayDrivesTheAddressedByte) {
     flash.Array()[0x123456] = 0x3C;
     EXPECT_EQ(Read(0x123456), 0x3C);
