@@ -4,11 +4,15 @@
 //   tq580_e2e_probe digits X Y W H [OUT.png]  read the window's digit line (and save the picture)
 //   tq580_e2e_probe digits-file PNG           read the digit line from a saved picture
 //   tq580_e2e_probe close WINDOW_ID           ask a window to close, as a window manager does
+//   tq580_e2e_probe sharpness X Y W H RATIO   blocks at edges and split ones (see Sharpness.h)
+//   tq580_e2e_probe facesize ZOOM_INDEX       the window's size at a zoom step, "W H"
+// With E2E_RATIO=N in the environment, `digits` reads a window on a screen scaled N times.
 // `digits` prints the line between bars, the rightmost digit's segments and the dot matrix:
 //   digits: |         3|
 //   rightmost: a=dark b=dark c=dark d=dark e=light f=light g=dark
 //   matrix: ..#.. ..... .###. ... (seven rows of dots, '/' between rows)
 #include "DisplayReader.h"
+#include "Sharpness.h"
 #include "frontend/layout/Layout.h"
 #include "keypad/Keypad.h"
 
@@ -49,7 +53,9 @@ QImage GrabScreen(QRect rect) {
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
 }
 
-int PrintDigits(const QImage& image) {
+int PrintDigits(const QImage& picture) {
+    const QImage image =
+        tq580::e2e::ShrinkByRatio(picture, qEnvironmentVariableIntValue("E2E_RATIO"));
     if (image.isNull()) {
         std::fprintf(stderr, "no picture to read\n");
         return 1;
@@ -100,7 +106,8 @@ int SendDeleteWindow(xcb_window_t window) {
 
 int Usage() {
     std::fprintf(stderr, "usage: tq580_e2e_probe centre CAPTION | grab X Y W H OUT.png | "
-                         "digits X Y W H [OUT.png] | digits-file PNG | close WINDOW_ID\n");
+                         "digits X Y W H [OUT.png] | digits-file PNG | close WINDOW_ID | "
+                         "sharpness X Y W H RATIO | facesize ZOOM_INDEX\n");
     return 2;
 }
 
@@ -125,6 +132,27 @@ int main(int argc, char** argv) {
         const auto window = ParseInt(argv[2]);
         return window && *window > 0 ? SendDeleteWindow(static_cast<xcb_window_t>(*window))
                                      : Usage();
+    }
+    if (command == "facesize" && argc == 3) {
+        const auto index = ParseInt(argv[2]);
+        if (!index || *index < 0 || *index > tq580::kLastZoomIndex) {
+            return Usage();
+        }
+        const QSize size = tq580::FaceSizeAt(QSize(tq580::kBaseFaceWidth, tq580::kBaseFaceHeight),
+                                             tq580::g_ZoomSteps[static_cast<std::size_t>(*index)]);
+        std::printf("%d %d\n", size.width(), size.height());
+        return 0;
+    }
+    if (command == "sharpness" && argc == 7) {
+        const auto rect = ParseRect(argv + 2);
+        const auto ratio = ParseInt(argv[6]);
+        if (!rect || !ratio || *ratio < 2) {
+            return Usage();
+        }
+        QGuiApplication app(argc, argv);
+        const auto blocks = tq580::e2e::MeasureBlocks(GrabScreen(*rect), *ratio);
+        std::printf("edge-blocks: %d split: %d\n", blocks.edgeBlocks, blocks.splitBlocks);
+        return 0;
     }
     if (command == "digits-file" && argc == 3) {
         return PrintDigits(QImage(QString::fromLocal8Bit(argv[2])));

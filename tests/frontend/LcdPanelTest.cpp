@@ -49,6 +49,7 @@ private slots:
     void ShrinkingKeepsEveryLitDotDark();
     void AShrinkNeverDropsADarkPixel();
     void IconsAreDrawnAtTheirZoomedPlace();
+    void AScaledScreenGetsItsOwnIconsAndPixels();
     void FrameBlackensTheOutermostPixels();
 };
 
@@ -187,6 +188,39 @@ void LcdPanelTest::IconsAreDrawnAtTheirZoomedPlace() {
     QCOMPARE(At(pixels, 778, 748, 130), 0x00FFFFFFu);
     QCOMPARE(At(pixels, 778, 749, 129), 0x00FFFFFFu);
     QCOMPARE(At(pixels, 778, 749 + rarr.width() - 1, 130 + rarr.height() - 1), 0u);
+}
+
+void LcdPanelTest::AScaledScreenGetsItsOwnIconsAndPixels() {
+    CLCDWnd lcd(BlankDisplayImage(324, 144), BlackDot());
+    const int rarr = static_cast<int>(LcdIcon::Rarr);
+    const QSize plain = IconSizeAt(rarr, 1.0);
+    const QSize screen = IconSizeAt(rarr, 2.0);
+    lcd.SetIconImage(rarr, Filled(plain.width(), plain.height(), 0));
+    lcd.SetScreenIconImage(rarr, Filled(screen.width(), screen.height(), 0), 2.0);
+    Readout buffer{};
+    buffer[64 + 59] = 1; // row 8 column 59: the right arrow at (312, 54)
+    buffer[0] = 1;       // row 0 column 0: a dot of the matrix
+    lcd.ApplyReadout(buffer);
+
+    const QImage pixels = lcd.RenderDisplay(2.0);
+    QCOMPARE(pixels.size(), QSize(648, 288));
+    // The screen's icon, at twice the place and its own (twice the) size.
+    QCOMPARE(pixels.pixel(624, 108) & 0xFFFFFFu, 0u);
+    QCOMPARE(pixels.pixel(623, 108) & 0xFFFFFFu, 0xFFFFFFu);
+    QCOMPARE(pixels.pixel(624 + screen.width() - 1, 108 + screen.height() - 1) & 0xFFFFFFu, 0u);
+    QCOMPARE(pixels.pixel(624 + screen.width(), 108) & 0xFFFFFFu, 0xFFFFFFu);
+    // The matrix is the plain composition, every pixel doubled (above the icon's rows).
+    const QImage composed = lcd.ComposeLcd();
+    for (int y = 0; y < 54; y += 3) {
+        for (int x = 0; x < 324; x += 5) {
+            QCOMPARE(pixels.pixel(2 * x + 1, 2 * y + 1) & 0xFFFFFFu,
+                     composed.pixel(x, y) & 0xFFFFFFu);
+        }
+    }
+    // Exports stay at the plain size with the plain icon.
+    QCOMPARE(lcd.RenderDisplay().size(), QSize(324, 144));
+    QCOMPARE(At(Pixels(lcd), 324, 312 + plain.width() - 1, 54), 0u);
+    QCOMPARE(At(Pixels(lcd), 324, 312 + plain.width(), 54), 0x00FFFFFFu);
 }
 
 void LcdPanelTest::FrameBlackensTheOutermostPixels() {

@@ -121,8 +121,9 @@ void MainWindowTest::WithoutAnImageTheWindowRunsWithAnEmptyDisplay() {
     QCOMPARE(window.Button(7)->geometry(), QRect(243, 591, 129, 39));
     QCOMPARE(QDir::currentPath(), m_start->path());
     QCOMPARE(g_szUserDir, QDir(m_profile.path()).filePath(QStringLiteral("TQ580")));
-    // The artwork and the renderings are in place while the window runs.
-    QCOMPARE(ProgramFilesLeft().size(), 31);
+    // The artwork and the renderings are in place while the window runs: the renderings follow
+    // the pictures on the screen a moment later.
+    QTRY_COMPARE(ProgramFilesLeft().size(), 31);
     QVERIFY(window.Engine()->IsWorkerIdle());
     QCOMPARE(window.Engine()->IsInitialized(), 0);
     window.UpdateLcd();
@@ -145,6 +146,7 @@ void MainWindowTest::TheWheelZoomsTheWholePanel() {
     QCOMPARE(window.FaceImage().size(), QSize(558, 937));
     QCOMPARE(window.LcdWindow()->geometry(), QRect(53, 171, 454, 202));
     QCOMPARE(window.Button(0)->geometry(), QRect(139, 419, 84, 39));
+    window.FlushArtworkFiles();
     QCOMPARE(QImage(QDir(g_szUserDir).filePath(QStringLiteral("temp/i_a.bmp"))).size(),
              QSize(26, 8));
 
@@ -155,6 +157,7 @@ void MainWindowTest::TheWheelZoomsTheWholePanel() {
     QCOMPARE(window.size(), QSize(279, 468));
     QCOMPARE(window.LcdWindow()->geometry(), QRect(27, 85, 227, 101));
     QCOMPARE(window.Button(0)->geometry(), QRect(69, 209, 42, 20));
+    window.FlushArtworkFiles();
     QCOMPARE(QImage(QDir(g_szUserDir).filePath(QStringLiteral("temp/i_a.bmp"))).size(),
              QSize(13, 4));
     window.close();

@@ -1,6 +1,7 @@
 // An off-screen surface standing in for a painter over a rectangle: everything is drawn into an
 // image first and copied to the target in one piece when the surface ends, so a repaint never
-// shows half-drawn content.
+// shows half-drawn content. The image has the target's pixel density (two pixels per unit on a
+// screen scaled twice), so what is drawn through it stays sharp.
 #pragma once
 
 #include <QColor>

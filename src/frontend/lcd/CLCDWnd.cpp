@@ -35,6 +35,12 @@ void CLCDWnd::SetIconImage(int icon, const QImage& image) {
         image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
 }
 
+void CLCDWnd::SetScreenIconImage(int icon, const QImage& image, double ratio) {
+    m_screenIcons.at(static_cast<std::size_t>(icon)) =
+        image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    m_dScreenRatio = ratio;
+}
+
 void CLCDWnd::SetDisplaySize(int width, int height) {
     m_nWidth = width;
     m_nHeight = height;
@@ -76,8 +82,14 @@ QImage CLCDWnd::ComposeLcd() const {
     return compose;
 }
 
-QImage CLCDWnd::RenderDisplay() const {
-    QImage image = StretchKeepDark(ComposeLcd(), m_nWidth, m_nHeight);
+QImage CLCDWnd::RenderDisplay(double ratio) const {
+    // Icons exist for the plain size and for the screen's ratio; any other ratio (a screen
+    // change not yet followed) is drawn at the plain size and stretched by the painter.
+    const bool screen = ratio != 1.0 && ratio == m_dScreenRatio;
+    const double scale = screen ? ratio : 1.0;
+    const auto& icons = screen ? m_screenIcons : m_icons;
+    QImage image =
+        StretchKeepDark(ComposeLcd(), qRound(m_nWidth * scale), qRound(m_nHeight * scale));
     if (image.isNull()) {
         return image;
     }
@@ -85,15 +97,16 @@ QImage CLCDWnd::RenderDisplay() const {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const LcdSegment& seg = table[i];
         if (seg.present && m_lit[i] && IsIconBitmap(seg.bitmapId)) {
-            const auto& icon = m_icons[static_cast<std::size_t>(seg.bitmapId - kFirstIconBitmap)];
-            AndBlit(image, icon, IconPositionAt(seg.x, seg.y, m_dZoom));
+            const auto& icon = icons[static_cast<std::size_t>(seg.bitmapId - kFirstIconBitmap)];
+            AndBlit(image, icon, IconPositionAt(seg.x, seg.y, m_dZoom * scale));
         }
     }
     return image;
 }
 
 void CLCDWnd::PaintLcd(QPainter& painter, QPoint at) {
-    painter.drawImage(at, RenderDisplay());
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(QRectF(QPointF(at), QSizeF(m_nWidth, m_nHeight)), RenderDisplay(ratio));
     m_bDirty = false;
 }
 

@@ -5,6 +5,10 @@
 // The dot matrix is composed at the display's base size (324 × 144) and stretched to the zoomed
 // size, keeping dark dots when it shrinks; the icons (digit segments, marks) are rendered at the
 // zoomed size by the artwork renderer and drawn unstretched, so they stay sharp.
+//
+// On a scaled screen (a pixel ratio above 1) the window is painted at the screen's pixels: the
+// matrix is stretched to them and the icons come in a second set rendered for them. Exported
+// images stay at the zoomed size in the window's own units.
 #pragma once
 
 #include "display/LcdSegmentTable.h"
@@ -30,6 +34,9 @@ public:
 
     // The image segment icon i is drawn with at the current zoom (reloaded on every zoom).
     void SetIconImage(int icon, const QImage& image);
+    // The same icon for a screen with `ratio` pixels per unit, rendered at the zoom times the
+    // ratio; a ratio of 1 uses the plain set.
+    void SetScreenIconImage(int icon, const QImage& image, double ratio);
 
     // Takes a readout buffer; marks the display dirty when a present segment changed. Returns
     // whether the display is now due for a repaint.
@@ -47,8 +54,9 @@ public:
 
     // The background with the lit matrix dots ANDed in, at the base size.
     QImage ComposeLcd() const;
-    // The display at the current size: the composition stretched, the lit icons ANDed in.
-    QImage RenderDisplay() const;
+    // The display at the current size times `ratio` (1: the window's own units; the screen's
+    // pixel ratio: its pixels): the composition stretched, the lit icons ANDed in.
+    QImage RenderDisplay(double ratio = 1.0) const;
     // Paints the display with its top-left at `at` of the painter.
     void PaintLcd(QPainter& painter, QPoint at);
     // The display as 0x00RRGGBB pixels, rows top to bottom, m_nWidth × m_nHeight of them into
@@ -63,6 +71,8 @@ private:
     QImage m_bmpBack;
     QImage m_dot;
     std::array<QImage, kLcdIconCount> m_icons;
+    std::array<QImage, kLcdIconCount> m_screenIcons;
+    double m_dScreenRatio = 1.0;
     std::bitset<kLcdSegments> m_lit;
     double m_dZoom = 1.0;
     bool m_bDirty = true;

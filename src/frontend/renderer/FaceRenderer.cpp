@@ -11,9 +11,11 @@
 #include <QRectF>
 #include <QString>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace tq580 {
 namespace {
@@ -57,12 +59,22 @@ constexpr double kPressShiftX = 0.8;
 constexpr double kPressShiftY = 1.8;
 constexpr double kKeyCornerRadius = 6.5;
 
+// The unpressed faceplates kept, in pixels: the largest zoom step a few times over on a plain
+// screen, one of it on a screen of twice the density.
+constexpr qsizetype kKeptFacePixels = 8'000'000;
+
+struct RenderedIcon {
+    int icon;
+    QImage picture;
+};
+
 struct FaceState {
     std::unique_ptr<QSvgRenderer> artwork;
-    // The last rendering with no key pressed. A pressed key is drawn into it, written out,
-    // and its area put back, so the rendering between a key's press and release costs one
-    // key, not the whole faceplate (nor a copy of it).
-    QImage unpressed;
+    // Renderings with no key pressed, newest first. A pressed key is drawn into a copy.
+    std::vector<QImage> unpressed;
+    std::array<std::unique_ptr<QSvgRenderer>, kIconFiles.size()> iconArtwork;
+    std::array<bool, kIconFiles.size()> iconArtworkRead{};
+    std::vector<RenderedIcon> icons;
 };
 
 FaceState& State() {
@@ -85,10 +97,19 @@ std::unique_ptr<QSvgRenderer> LoadArtwork(const char* path) {
 // Reads the faceplate: the source file, or its working copy when the source is unusable.
 void LoadFace() {
     FaceState& state = State();
-    state.unpressed = QImage();
+    state.unpressed.clear();
     state.artwork = LoadArtwork(kSourceFace);
     if (!state.artwork) {
         state.artwork = LoadArtwork(kWorkFace);
+    }
+}
+
+void ForgetIcons() {
+    FaceState& state = State();
+    state.icons.clear();
+    state.iconArtworkRead.fill(false);
+    for (auto& artwork : state.iconArtwork) {
+        artwork.reset();
     }
 }
 
@@ -175,67 +196,121 @@ void DrawPressed(QImage& image, QSvgRenderer& artwork, const QString& group, con
     painter.fillPath(shade, QColor(0, 0, 0, 45));
 }
 
-bool SavePressed(FaceState& state, int key) {
+QImage PressedPicture(const QImage& unpressed, QSvgRenderer& artwork, int key) {
     const std::string_view name = Keypad()[static_cast<std::size_t>(key)].artworkGroup;
     const QString group = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    const QRectF bounds = KeyBounds(state.unpressed, *state.artwork, group);
-    const QRect area = bounds.toAlignedRect().intersected(state.unpressed.rect());
-    if (area.isEmpty()) {
-        return WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
+    QImage pressed = unpressed.copy();
+    const QRectF bounds = KeyBounds(pressed, artwork, group);
+    if (!bounds.toAlignedRect().intersected(pressed.rect()).isEmpty()) {
+        DrawPressed(pressed, artwork, group, bounds);
     }
-    const QImage keptArea = state.unpressed.copy(area);
-    DrawPressed(state.unpressed, *state.artwork, group, bounds);
-    const bool saved = WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
-    QPainter restore(&state.unpressed);
-    restore.setCompositionMode(QPainter::CompositionMode_Source);
-    restore.drawImage(area.topLeft(), keptArea);
-    return saved;
+    return pressed;
+}
+
+// The unpressed faceplate at the size, from the kept ones or drawn now and kept.
+QImage UnpressedPicture(FaceState& state, int width, int height) {
+    auto& kept = state.unpressed;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const QImage& image) {
+        return image.width() == width && image.height() == height;
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front();
+    }
+    QImage picture = RenderUnpressed(*state.artwork, width, height);
+    if (picture.isNull()) {
+        return picture;
+    }
+    kept.insert(kept.begin(), picture);
+    qsizetype pixels = 0;
+    const auto last = std::find_if(kept.begin(), kept.end(), [&](const QImage& image) {
+        pixels += static_cast<qsizetype>(image.width()) * image.height();
+        return pixels > kKeptFacePixels;
+    });
+    // The newest stays whatever its size.
+    kept.erase(std::max(last, kept.begin() + 1), kept.end());
+    return picture;
+}
+
+QSvgRenderer* IconArtwork(FaceState& state, int icon) {
+    const auto i = static_cast<std::size_t>(icon);
+    if (!state.iconArtworkRead[i]) {
+        state.iconArtwork[i] = LoadArtwork(kIconFiles[i].artwork);
+        state.iconArtworkRead[i] = true;
+    }
+    return state.iconArtwork[i].get();
+}
+
+void WritePicture(const QImage& picture, const char* path) {
+    if (picture.isNull() || !WriteBmpFile(picture, QString::fromLatin1(path))) {
+        Discard(path);
+    }
 }
 
 } // namespace
 
 void SvgBtnInit() {
     LoadFace();
+    ForgetIcons();
 }
 
 void SvgBtnReload() {
     LoadFace();
 }
 
-void SvgBtnSet(int key, int width, int height) {
+bool SvgBtnHasArtwork() {
+    return State().artwork != nullptr;
+}
+
+QImage SvgBtnPicture(int key, int width, int height) {
     FaceState& state = State();
     if (!state.artwork) {
         LoadFace();
     }
     if (!state.artwork || !UsableSize(width, height)) {
-        Discard(kFaceOutput);
-        return;
+        return {};
     }
-    if (state.unpressed.width() != width || state.unpressed.height() != height) {
-        state.unpressed = RenderUnpressed(*state.artwork, width, height);
-    }
-    if (state.unpressed.isNull()) {
-        Discard(kFaceOutput);
-        return;
-    }
+    const QImage unpressed = UnpressedPicture(state, width, height);
     const bool isKey = key >= 0 && key < kKeyCount;
-    const bool saved = isKey ? SavePressed(state, key)
-                             : WriteBmpFile(state.unpressed, QString::fromLatin1(kFaceOutput));
-    if (!saved) {
-        Discard(kFaceOutput);
+    return isKey && !unpressed.isNull() ? PressedPicture(unpressed, *state.artwork, key)
+                                        : unpressed;
+}
+
+QImage SvgIcoPicture(int icon, int width, int height) {
+    if (icon < 0 || icon >= static_cast<int>(kIconFiles.size()) || !UsableSize(width, height)) {
+        return {};
+    }
+    FaceState& state = State();
+    for (const RenderedIcon& rendered : state.icons) {
+        if (rendered.icon == icon && rendered.picture.width() == width &&
+            rendered.picture.height() == height) {
+            return rendered.picture;
+        }
+    }
+    QSvgRenderer* artwork = IconArtwork(state, icon);
+    QImage picture = artwork != nullptr ? RenderIcon(*artwork, width, height) : QImage();
+    if (!picture.isNull()) {
+        state.icons.push_back({icon, picture});
+    }
+    return picture;
+}
+
+void WriteSvgBtnFile(const QImage& picture) {
+    WritePicture(picture, kFaceOutput);
+}
+
+void WriteSvgIcoFile(int icon, const QImage& picture) {
+    if (icon >= 0 && icon < static_cast<int>(kIconFiles.size())) {
+        WritePicture(picture, kIconFiles[static_cast<std::size_t>(icon)].output);
     }
 }
 
+void SvgBtnSet(int key, int width, int height) {
+    WriteSvgBtnFile(SvgBtnPicture(key, width, height));
+}
+
 void SvgIcoSet(int icon, int width, int height) {
-    if (icon < 0 || icon >= static_cast<int>(kIconFiles.size())) {
-        return;
-    }
-    const IconFiles& files = kIconFiles[static_cast<std::size_t>(icon)];
-    std::unique_ptr<QSvgRenderer> artwork = LoadArtwork(files.artwork);
-    const QImage image = artwork ? RenderIcon(*artwork, width, height) : QImage();
-    if (image.isNull() || !WriteBmpFile(image, QString::fromLatin1(files.output))) {
-        Discard(files.output);
-    }
+    WriteSvgIcoFile(icon, SvgIcoPicture(icon, width, height));
 }
 
 QImage RenderFaceImage(const QByteArray& artwork, int width, int height) {

@@ -66,18 +66,21 @@ bool CTQ580_EmuDlg::OnInitDialog() {
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
     BuildMenus();
+    m_bDeferFace = true;
     StartRenderer();
-    // The faceplate's first rendering fixes the base size; should it have failed, the window
-    // keeps the size the artwork is drawn for.
-    m_nBaseFaceWidth = m_bmpFace.isNull() ? kBaseFaceWidth : m_bmpFace.width();
-    m_nBaseFaceHeight = m_bmpFace.isNull() ? kBaseFaceHeight : m_bmpFace.height();
+    // The faceplate is rendered at the size asked for, or not at all: the base size is the
+    // artwork's.
+    m_nBaseFaceWidth = kBaseFaceWidth;
+    m_nBaseFaceHeight = kBaseFaceHeight;
     m_nFaceWidth = m_nBaseFaceWidth;
     m_nFaceHeight = m_nBaseFaceHeight;
     setWindowTitle(g_strAppName);
     CreateSegmentImages();
     CreateLcdWindow();
     RestoreWindowState();
+    StartFaceJob();
     StartFirmware();
+    FinishFaceJob();
     m_strSaveFolder = DefaultSaveFolder();
     show();
     // Handled once start-up is over: a failed configuration closes a running window, the login
@@ -132,6 +135,8 @@ void CTQ580_EmuDlg::OnClose() {
         m_pEngine.reset();
     }
     m_pKeypadImage = nullptr;
+    // The files about to be deleted are not written any more.
+    m_files.Drop();
     m_bmpFace = QImage();
     m_bmpPressed = QImage();
     DeleteProgramTempFiles();

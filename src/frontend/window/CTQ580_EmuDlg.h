@@ -12,12 +12,14 @@
 #include "frontend/keys/KeyboardFilter.h"
 #include "frontend/login/ReadConfig.h"
 #include "frontend/menu/ContextMenu.h"
+#include "frontend/renderer/PendingBitmapFiles.h"
 
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -53,12 +55,25 @@ public:
     void UpdateLcd();
     CLCDWnd* LcdWindow() { return m_pLcd; }
 
-    // ---- Artwork (current directory: the per-user folder) -------------------------------------
+    // ---- Artwork ------------------------------------------------------------------------------
+    // Pictures are drawn in memory at the screen's pixels (the window's size times its pixel
+    // ratio); the renderer's bitmap files follow a moment later.
+    // (Current directory: the per-user folder.)
     int ExtractResource(int id, const QString& path);
+    // The faceplate at width x height of the window's units.
     void RenderFace(int width, int height);
     void RenderPressed(int key);
-    // The display icon at `size`: the renderer's bitmap, or drawn in memory without it.
-    QImage LoadIconImage(int icon, QSize size);
+    // The display icon at `size` pixels: the renderer's, or drawn in memory without its folder.
+    QImage IconPicture(int icon, QSize size);
+    // The display's icons at `zoom`, for exports and for the screen.
+    void RenderLcdIcons(double zoom);
+    // The screen's pixels per unit of the window: 1, or more on a scaled desktop.
+    double PixelRatio() const;
+    QSize ScreenPixels(QSize size) const;
+    // Draws the artwork again when the window has moved to a screen of another pixel ratio.
+    void FollowPixelRatio();
+    // Writes the renderer's bitmap files still due (they follow the pictures shortly).
+    void FlushArtworkFiles() { m_files.Flush(); }
     // Switches the faceplate to colour `index` (0 pink, 1 blue, 2 green, 3 gray); returns it.
     int SetColor(int index);
     const QImage& FaceImage() const { return m_bmpFace; }
@@ -123,6 +138,11 @@ private:
 
     void CreateArtworkFiles();
     void StartRenderer();
+    // While the window starts, RenderFace only notes the size; the faceplate of the final size
+    // (after the saved state) is drawn in the background from StartFaceJob, while the firmware
+    // settles, and taken by FinishFaceJob before the window shows.
+    void StartFaceJob();
+    void FinishFaceJob();
     void CreateSegmentImages();
     void OnKeyDownMessage(int key);
     void OnKeyUpMessage();
@@ -143,8 +163,12 @@ private:
     std::vector<std::uint16_t> m_pImage;
     int m_nImageWords = 0;
     bool m_bImagePending = false;
-    QImage m_bmpFace;
-    QImage m_bmpPressed;
+    QImage m_bmpFace;             // at the screen's pixels
+    QImage m_bmpPressed;          // at the screen's pixels
+    double m_dArtworkRatio = 1.0; // the pixel ratio the pictures were drawn for
+    bool m_bDeferFace = false;
+    QSize m_deferredFace;
+    std::future<QImage> m_faceJob;
     const QImage* m_pKeypadImage = nullptr; // what the keypad band shows: the pressed faceplate,
                                             // or none for the plain one
     int m_nBaseFaceWidth = 0;
@@ -156,6 +180,7 @@ private:
     CLCDWnd* m_pLcd = nullptr;
     double m_dZoom = 1.0;
     QString m_strSaveFolder;
+    PendingBitmapFiles m_files;
     KeyPressProtocol m_keys;
     std::array<CxSkinButton*, 32> m_buttons{};
     KeyboardFilter m_keyboard;

@@ -17,11 +17,6 @@ namespace {
 constexpr std::array<int, 4> g_SkinResources = {kFacePinkResource, kFaceBlueResource,
                                                 kFaceGreenResource, kFaceGrayResource};
 
-QImage LoadBitmap(const QString& path) {
-    QImage image(path);
-    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 int CTQ580_EmuDlg::ExtractResource(int id, const QString& path) {
@@ -44,31 +39,71 @@ void CTQ580_EmuDlg::CreateArtworkFiles() {
 }
 
 void CTQ580_EmuDlg::StartRenderer() {
-    if (!TempFolderUsable()) {
-        RenderFace(kBaseFaceWidth, kBaseFaceHeight);
-        return;
+    if (TempFolderUsable()) {
+        ScopedCurrentDir userDir(g_userDir);
+        SvgBtnInit();
     }
-    ScopedCurrentDir userDir(g_userDir);
-    SvgBtnInit();
     RenderFace(kBaseFaceWidth, kBaseFaceHeight);
-    SvgBtnSet(kNoKeyPressed, kBaseFaceWidth, kBaseFaceHeight);
-    m_bmpPressed = LoadBitmap(QLatin1String(kFaceBitmapFile));
-    for (int i = 0; i < kIconCount; ++i) {
-        const QSize size = IconSize(i);
-        SvgIcoSet(i, size.width(), size.height());
+}
+
+void CTQ580_EmuDlg::StartFaceJob() {
+    m_bDeferFace = false;
+    const QSize pixels = ScreenPixels(m_deferredFace);
+    m_dArtworkRatio = PixelRatio();
+    if (!TempFolderUsable()) {
+        const QByteArray artwork =
+            ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor)));
+        m_faceJob = std::async(std::launch::async, [artwork, pixels] {
+            return RenderFaceImage(artwork, pixels.width(), pixels.height());
+        });
+    } else if (SvgBtnHasArtwork()) {
+        // The renderer is left to this job until FinishFaceJob: the window does not render
+        // before it shows.
+        m_faceJob = std::async(std::launch::async, [pixels] {
+            return SvgBtnPicture(kNoKeyPressed, pixels.width(), pixels.height());
+        });
+    } else {
+        RenderFace(m_deferredFace.width(), m_deferredFace.height());
     }
 }
 
+void CTQ580_EmuDlg::FinishFaceJob() {
+    if (m_faceJob.valid()) {
+        m_bmpFace = m_faceJob.get();
+        if (TempFolderUsable()) {
+            m_files.QueueFace(m_bmpFace);
+        }
+    }
+    m_bmpPressed = m_bmpFace;
+}
+
+double CTQ580_EmuDlg::PixelRatio() const {
+    return devicePixelRatioF();
+}
+
+QSize CTQ580_EmuDlg::ScreenPixels(QSize size) const {
+    const double ratio = PixelRatio();
+    return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
 void CTQ580_EmuDlg::RenderFace(int width, int height) {
+    if (m_bDeferFace) {
+        m_deferredFace = QSize(width, height);
+        return;
+    }
+    const QSize pixels = ScreenPixels(QSize(width, height));
+    m_dArtworkRatio = PixelRatio();
     if (!TempFolderUsable()) {
         // Drawn in memory: the faceplate without the renderer's files (and without pressed
         // keys).
-        m_bmpFace = RenderFaceImage(
-            ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor))), width, height);
+        m_bmpFace =
+            RenderFaceImage(ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor))),
+                            pixels.width(), pixels.height());
         return;
     }
-    SvgBtnSet(kNoKeyPressed, width, height);
-    m_bmpFace = LoadBitmap(QLatin1String(kFaceBitmapFile));
+    ScopedCurrentDir userDir(g_userDir);
+    m_bmpFace = SvgBtnPicture(kNoKeyPressed, pixels.width(), pixels.height());
+    m_files.QueueFace(m_bmpFace);
 }
 
 void CTQ580_EmuDlg::RenderPressed(int key) {
@@ -76,16 +111,44 @@ void CTQ580_EmuDlg::RenderPressed(int key) {
         return;
     }
     ScopedCurrentDir userDir(g_userDir);
-    SvgBtnSet(key, m_nFaceWidth, m_nFaceHeight);
-    m_bmpPressed = LoadBitmap(QLatin1String(kFaceBitmapFile));
+    const QSize pixels = ScreenPixels(QSize(m_nFaceWidth, m_nFaceHeight));
+    m_bmpPressed = SvgBtnPicture(key, pixels.width(), pixels.height());
+    m_files.QueueFace(m_bmpPressed);
 }
 
-QImage CTQ580_EmuDlg::LoadIconImage(int icon, QSize size) {
+QImage CTQ580_EmuDlg::IconPicture(int icon, QSize size) {
     if (!TempFolderUsable()) {
         return RenderIconImage(ArtworkResource(kFirstIconResource + icon), size.width(),
                                size.height());
     }
-    return LoadBitmap(IconBitmapFile(icon));
+    ScopedCurrentDir userDir(g_userDir);
+    return SvgIcoPicture(icon, size.width(), size.height());
+}
+
+void CTQ580_EmuDlg::RenderLcdIcons(double zoom) {
+    const double ratio = PixelRatio();
+    for (int i = 0; i < kLcdIconCount; ++i) {
+        const QImage plain = IconPicture(i, IconSizeAt(i, zoom));
+        const QImage screen = ratio == 1.0 ? plain : IconPicture(i, IconSizeAt(i, zoom * ratio));
+        m_pLcd->SetIconImage(i, plain);
+        m_pLcd->SetScreenIconImage(i, screen, ratio);
+        if (TempFolderUsable()) {
+            m_files.QueueIcon(i, screen);
+        }
+    }
+}
+
+void CTQ580_EmuDlg::FollowPixelRatio() {
+    if (m_dArtworkRatio == PixelRatio() || m_pLcd == nullptr) {
+        return;
+    }
+    // Moved to a screen of another density: the artwork is drawn for its pixels.
+    RenderFace(m_nFaceWidth, m_nFaceHeight);
+    m_bmpPressed = m_bmpFace;
+    g_nLastKey = kNoKey;
+    RenderLcdIcons(m_dZoom);
+    m_pLcd->MarkDirty();
+    m_pLcd->update();
 }
 
 void CTQ580_EmuDlg::CreateSegmentImages() {
@@ -123,19 +186,21 @@ void CTQ580_EmuDlg::PaintKeypad(const QImage* image) {
 }
 
 void CTQ580_EmuDlg::paintEvent(QPaintEvent* event) {
+    FollowPixelRatio();
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    // The pictures have the screen's pixels; drawn over the window's own units they map one to
+    // one.
+    const QRectF face(0, 0, m_nFaceWidth, m_nFaceHeight);
     if (m_bmpFace.isNull()) {
         painter.fillRect(rect(), Qt::lightGray);
     } else {
-        painter.drawImage(0, 0, m_bmpFace);
+        painter.drawImage(face, m_bmpFace);
     }
     if (m_pKeypadImage != nullptr && !m_pKeypadImage->isNull()) {
-        const QRect band = KeypadBand();
-        // The band is the last rows of the image, copied to the same rows of the window.
-        const QRect source(0, m_pKeypadImage->height() - band.height(), band.width(),
-                           band.height());
-        painter.drawImage(band.topLeft(), *m_pKeypadImage, source);
+        // The band is the last rows of the pressed faceplate, over the same rows of the window.
+        painter.setClipRect(KeypadBand(), Qt::IntersectClip);
+        painter.drawImage(face, *m_pKeypadImage);
     }
 }
 

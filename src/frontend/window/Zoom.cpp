@@ -16,12 +16,7 @@ void CTQ580_EmuDlg::CreateLcdWindow() {
     move(0, 0);
     setFixedSize(m_nFaceWidth, m_nFaceHeight);
     m_pLcd = new CLCDWnd(m_lcdBack, m_lcdDot, this);
-    {
-        ScopedCurrentDir userDir(g_userDir);
-        for (int i = 0; i < kLcdIconCount; ++i) {
-            m_pLcd->SetIconImage(i, LoadIconImage(i, IconSizeAt(i, 1.0)));
-        }
-    }
+    RenderLcdIcons(1.0);
     m_pLcd->setGeometry(kBaseLcdRect);
     m_pLcd->show();
     PlaceButtons(1.0);
@@ -39,10 +34,7 @@ QRect CTQ580_EmuDlg::PlaceLcd(double zoom) {
     const QSize face = FaceSizeAt(QSize(m_nBaseFaceWidth, m_nBaseFaceHeight), zoom);
     m_nFaceWidth = face.width();
     m_nFaceHeight = face.height();
-    {
-        ScopedCurrentDir userDir(g_userDir);
-        RenderFace(m_nFaceWidth, m_nFaceHeight);
-    }
+    RenderFace(m_nFaceWidth, m_nFaceHeight);
     const QRect lcd = LcdRectAt(zoom);
     // A factor too small for a display of at least one pixel keeps the last size.
     if (lcd.width() > 0 && lcd.height() > 0) {
@@ -52,16 +44,7 @@ QRect CTQ580_EmuDlg::PlaceLcd(double zoom) {
 }
 
 void CTQ580_EmuDlg::ApplyZoom(double zoom) {
-    {
-        ScopedCurrentDir userDir(g_userDir);
-        for (int i = 0; i < kLcdIconCount; ++i) {
-            const QSize size = IconSizeAt(i, zoom);
-            if (TempFolderUsable()) {
-                SvgIcoSet(i, size.width(), size.height());
-            }
-            m_pLcd->SetIconImage(i, LoadIconImage(i, size));
-        }
-    }
+    RenderLcdIcons(zoom);
     g_nLastKey = kNoKey;
     const QRect lcd = PlaceLcd(zoom);
     PlaceButtons(zoom);
