@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the screenshots in docs/: the window at zoom 1 and at zoom 2.4 in each colour, from the
-# real program on a private X server (Xvfb) after typing 1 2 3 + 4 = on its keys.
+# Takes the screenshots in docs/: the window at zoom 1 and at zoom 2.4 in each colour, and the
+# gray one at zoom 1 on a desktop scaled twice, from the real program on a private X server
+# (Xvfb) after typing 1 2 3 + 4 = on its keys.
 # Usage: screenshots.sh [BUILD_DIR]   (default build/; builds what it needs there)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,17 +36,27 @@ write_state() {
     { le32 399; le32 670; le32 1; le32 "$1"; le32 5; head -c 1004 /dev/zero; } >"$file"
 }
 
+# Types 1 2 3 + 4 = with clicks at the keys' centres, on a desktop scaled RATIO times.
+type_sum() {
+    local ratio="$1" key centre cx cy
+    e2e_wait_for 30 "         0"
+    for key in 1 2 3 + 4 =; do
+        centre="$("$E2E_PROBE" centre "$key")"
+        read -r cx cy <<<"$centre"
+        xdotool mousemove --sync $((X + ratio * cx)) $((Y + ratio * cy)) mousedown 1 sleep 0.1 \
+            mouseup 1
+        sleep 0.3
+    done
+    e2e_wait_for 10 "       127"
+}
+
 colours=(pink blue green gray)
 for index in 0 1 2 3; do
     colour="${colours[$index]}"
     write_state "$index"
     e2e_start "$E2E_WORK/start"
     [ "$WIDTH" -eq 399 ] || e2e_fail "the window starts ${WIDTH} wide, not at zoom 1"
-    e2e_wait_for 30 "         0"
-    for key in 1 2 3 + 4 =; do
-        e2e_click "$key"
-    done
-    e2e_wait_for 10 "       127"
+    type_sum 1
     "$E2E_PROBE" grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$root/docs/window-$colour-zoom1.png"
 
     # Five notches up the wheel: 1.0 → 1.4 → 1.8 → 2.0 → 2.2 → 2.4.
@@ -57,3 +68,12 @@ for index in 0 1 2 3; do
     e2e_close
     echo "docs/window-$colour-zoom1.png, docs/window-$colour-zoom2.4.png"
 done
+
+# The gray faceplate at zoom 1 on a desktop scaled twice: 798 × 1340 screen pixels.
+write_state 3
+QT_SCALE_FACTOR=2 e2e_start "$E2E_WORK/start"
+[ "$WIDTH" -eq 798 ] || e2e_fail "the scaled window starts ${WIDTH} wide, not 798"
+E2E_RATIO=2 type_sum 2
+"$E2E_PROBE" grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$root/docs/window-gray-zoom1-scaled2.png"
+e2e_close
+echo "docs/window-gray-zoom1-scaled2.png"

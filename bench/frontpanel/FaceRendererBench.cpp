@@ -31,6 +31,16 @@ void BM_FaceAfterReload(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceAfterReload)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The same in memory, without the bitmap file: what the window waits for.
+void BM_FacePictureAfterReload(benchmark::State& state) {
+    const QSize size = FaceSizeAt(QSize(399, 670), ZoomOf(state));
+    for (auto _ : state) {
+        SvgBtnReload();
+        benchmark::DoNotOptimize(SvgBtnPicture(255, size.width(), size.height()));
+    }
+}
+BENCHMARK(BM_FacePictureAfterReload)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
 void BM_PressedKey(benchmark::State& state) {
     const QSize size = FaceSizeAt(QSize(399, 670), ZoomOf(state));
     SvgBtnSet(255, size.width(), size.height());
