@@ -106,6 +106,13 @@ bool CTQ580_EmuDlg::event(QEvent* event) {
         OnLogin();
         return true;
     }
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        // On another screen its pixel ratio may differ (checked again at every paint), and the
+        // window keeps its size in the desktop's units, which the platform may have scaled.
+        FollowPixelRatio();
+        QMetaObject::invokeMethod(
+            this, [this] { resize(m_nFaceWidth, m_nFaceHeight); }, Qt::QueuedConnection);
+    }
     return QWidget::event(event);
 }
 

@@ -78,7 +78,9 @@ void CTQ580_EmuDlg::FinishFaceJob() {
 }
 
 double CTQ580_EmuDlg::PixelRatio() const {
-    return devicePixelRatioF();
+    // Before the window exists on a screen, the screen it will open on (the application's own
+    // ratio is the largest of all screens).
+    return windowHandle() != nullptr ? devicePixelRatioF() : screen()->devicePixelRatio();
 }
 
 QSize CTQ580_EmuDlg::ScreenPixels(QSize size) const {
