@@ -40,6 +40,11 @@ void Wheel(QWidget& window, int delta) {
     QCoreApplication::sendEvent(&window, &event);
 }
 
+// The zoom steps 0.7, 1 and 2.4, ten timed runs each.
+void AtThreeZoomSteps(benchmark::internal::Benchmark* bench) {
+    bench->Arg(0)->Arg(5)->Arg(10)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+}
+
 double Seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
@@ -95,24 +100,12 @@ void ZoomStepInto(benchmark::State& state, bool firstVisit) {
 void BM_ZoomStepFirstVisit(benchmark::State& state) {
     ZoomStepInto(state, true);
 }
-BENCHMARK(BM_ZoomStepFirstVisit)
-    ->Arg(0)
-    ->Arg(5)
-    ->Arg(10)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepFirstVisit)->Apply(AtThreeZoomSteps);
 
 void BM_ZoomStepReturn(benchmark::State& state) {
     ZoomStepInto(state, false);
 }
-BENCHMARK(BM_ZoomStepReturn)
-    ->Arg(0)
-    ->Arg(5)
-    ->Arg(10)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepReturn)->Apply(AtThreeZoomSteps);
 
 // A press of a key other than the last one: its pressed faceplate is rendered, then the posted
 // key-down message paints the keypad band.
@@ -149,13 +142,7 @@ void BM_PressToPressedPicture(benchmark::State& state) {
     }
     window->close();
 }
-BENCHMARK(BM_PressToPressedPicture)
-    ->Arg(0)
-    ->Arg(5)
-    ->Arg(10)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressToPressedPicture)->Apply(AtThreeZoomSteps);
 
 bool CopyFolder(const QString& from, const QString& to) {
     const QDir source(from);
