@@ -117,6 +117,7 @@ private slots:
     void reloadPicksUpRewrittenFile();
     void workCopyStandsInForMissingSource();
     void failedRenderingLeavesNoStaleFile();
+    void picturesInMemoryMatchTheFilesAndAreKept();
 
     void iconsRenderBlackOnWhiteAtTheirSizes();
     void iconOutsideTheTableWritesNothing();
@@ -327,6 +328,25 @@ void RendererTest::failedRenderingLeavesNoStaleFile() {
     SvgBtnReload();
     SvgBtnSet(kNoKeyPressed, 399, 670);
     QVERIFY(!QFile::exists(kFaceOutput));
+}
+
+void RendererTest::picturesInMemoryMatchTheFilesAndAreKept() {
+    SvgBtnReload();
+    const QImage plain = SvgBtnPicture(kNoKeyPressed, 399, 670);
+    QCOMPARE(RenderFace(kNoKeyPressed, 399, 670), plain);
+    const QImage pressed = SvgBtnPicture(13, 399, 670);
+    QCOMPARE(RenderFace(13, 399, 670), pressed);
+    QVERIFY(pressed != plain);
+    // A step to another size and back finds the first rendering kept, not drawn again.
+    QVERIFY(!SvgBtnPicture(kNoKeyPressed, 558, 937).isNull());
+    QCOMPARE(SvgBtnPicture(kNoKeyPressed, 399, 670).cacheKey(), plain.cacheKey());
+    // The artwork read again is drawn again.
+    SvgBtnReload();
+    QVERIFY(SvgBtnPicture(kNoKeyPressed, 399, 670).cacheKey() != plain.cacheKey());
+    // Icons likewise, per size.
+    const QImage icon = SvgIcoPicture(0, 19, 6);
+    QCOMPARE(SvgIcoPicture(0, 19, 6).cacheKey(), icon.cacheKey());
+    QCOMPARE(SvgIcoPicture(0, 38, 12).size(), QSize(38, 12));
 }
 
 void RendererTest::iconsRenderBlackOnWhiteAtTheirSizes() {
