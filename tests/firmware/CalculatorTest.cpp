@@ -44,7 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"4 = sqrt 9 =", "3", false, false}, Case{"sqrt (-) 4 =", "", true, false},
         Case{"5 / 0 = CE", "0", false, false}, Case{"5 M+ 2 M- MR =", "3", false, true},
         Case{"CE", "0", false, false}, Case{"7 . 5 /R 2 =", "", true, false},
-        Case{"1 0 /R 3 + 1 =", "2", false, false}, Case{"1 . 2 . 3 =", "", true, false}));
+        Case{"1 0 /R 3 + 1 =", "2", false, false}, Case{"1 . 2 . 3 =", "", true, false},
+        // M+ and M- after "=" add or take away the result shown, and change nothing else: the
+        // expression is not worked out again with the new Ans or memory.
+        Case{"3 = x 2 = M+ MR =", "6", false, true}, Case{"1 0 = + 5 = M+ MR =", "15", false, true},
+        Case{"3 = x 2 = M- MR =", "-6", false, true},
+        Case{"2 M+ MR x 3 = M+ M+ MR =", "14", false, true},
+        Case{"3 = x 2 = M+ =", "12", false, true}, Case{"7 /R 2 = M+ MR =", "3", false, true},
+        Case{"4 = M- M+", "4", false, false},
+        // Left goes back into the expression at its end and right at its start, after a result
+        // and after a syntax error alike.
+        Case{"2 x 3 = right 1 =", "36", false, false}, Case{"x 3 = right 2 =", "6", false, false},
+        Case{"x 3 = left 2 =", "", true, false}));
 
 // Ten levels of "2 x ( 1 +" hold 21 operands at once, more than one RAM bank of the operand
 // stack takes: 2 x (1 + 2 x (1 + ... 2 x (1 + 1)...)) = 3070.
