@@ -123,6 +123,30 @@ TEST(CalculatorDotMatrix, SaysSyntaxErrorAndGoesBackToEditing) {
     EXPECT_EQ(DigitLine(fixed.display), "5");
 }
 
+// While editing, the cursor has a cell of its own between the characters left and right of it:
+// "12", the cursor, "3". It blinks there, and no character is ever hidden behind it.
+TEST(CalculatorDotMatrix, TheCursorStandsBetweenTheCharacters) {
+    const CalculatorRun shown = RunKeys("1 2 3 left");
+    EXPECT_EQ(DotRows(shown.display),
+              "..#.. .###. ..... ##### ..... ..... ..... ..... ..... ..... ..... .....\n"
+              ".##.. #...# ..... ...#. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ....# ..... ..#.. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ...#. ..... ...#. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ..#.. ..... ....# ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. .#... ..... #...# ..... ..... ..... ..... ..... ..... ..... .....\n"
+              ".###. ##### ##### .###. ..... ..... ..... ..... ..... ..... ..... .....\n");
+    // Half a second later the cursor is in its dark phase; its cell is blank.
+    const CalculatorRun dark = RunKeys("1 2 3 left", 2300000);
+    EXPECT_EQ(DotRows(dark.display),
+              "..#.. .###. ..... ##### ..... ..... ..... ..... ..... ..... ..... .....\n"
+              ".##.. #...# ..... ...#. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ....# ..... ..#.. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ...#. ..... ...#. ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. ..#.. ..... ....# ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "..#.. .#... ..... #...# ..... ..... ..... ..... ..... ..... ..... .....\n"
+              ".###. ##### ..... .###. ..... ..... ..... ..... ..... ..... ..... .....\n");
+}
+
 // A math error takes only CE: other keys leave the message.
 TEST(CalculatorDotMatrix, MathErrorIgnoresOtherKeys) {
     const CalculatorRun run = RunKeys("5 / 0 = left 7 =");
@@ -162,6 +186,12 @@ TEST(CalculatorScrolling, MarksShowWhereMoreOfTheLineLies) {
         RunKeys(keys + " left left left left left left left left left left left left left left");
     EXPECT_FALSE(home.display.leftArrow);
     EXPECT_TRUE(home.display.rightArrow);
+    // Twelve characters and the cursor's own cell before them take 13 cells: the last
+    // character lies right of the window.
+    const CalculatorRun twelve = RunKeys("1 2 3 4 5 6 7 8 9 0 1 2 left left left left left left "
+                                         "left left left left left left");
+    EXPECT_FALSE(twelve.display.leftArrow);
+    EXPECT_TRUE(twelve.display.rightArrow);
 }
 
 // The tokens typed into the middle of a line and deleted from it.
