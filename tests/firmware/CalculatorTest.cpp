@@ -55,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Left goes back into the expression at its end and right at its start, after a result
         // and after a syntax error alike.
         Case{"2 x 3 = right 1 =", "36", false, false}, Case{"x 3 = right 2 =", "6", false, false},
-        Case{"x 3 = left 2 =", "", true, false}));
+        Case{"x 3 = left 2 =", "", true, false},
+        // A typed number takes 14 significant digits and no more; zeros before its first
+        // other digit do not count.
+        Case{"9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 - 9 9 9 9 9 9 9 9 9 9 9 9 9 0 =", "9", false, false},
+        Case{"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 7 =", "7", false, false},
+        Case{"1 2 3 4 5 6 7 8 9 0 1 2 3 4 left left 5 right right - 1 2 3 4 5 6 7 8 9 0 1 2 0 4 =",
+             "30", false, false}));
 
 // Ten levels of "2 x ( 1 +" hold 21 operands at once, more than one RAM bank of the operand
 // stack takes: 2 x (1 + 2 x (1 + ... 2 x (1 + 1)...)) = 3070.
@@ -145,6 +151,36 @@ TEST(CalculatorDotMatrix, TheCursorStandsBetweenTheCharacters) {
               "..#.. ..#.. ..... ....# ..... ..... ..... ..... ..... ..... ..... .....\n"
               "..#.. .#... ..... #...# ..... ..... ..... ..... ..... ..... ..... .....\n"
               ".###. ##### ..... .###. ..... ..... ..... ..... ..... ..... ..... .....\n");
+}
+
+// 99 tokens fill the line: the next key is refused and the line says "FULL" until half a
+// second after that key is up; then the expression is back, and "=" works it out.
+TEST(CalculatorDotMatrix, AFullLineSaysSo) {
+    std::string keys;
+    for (int k = 0; k < 49; ++k) {
+        keys += "1 + ";
+    }
+    keys += "1 + 2"; // "+" and "2" find the line full
+    const CalculatorRun full = RunKeys(keys);
+    EXPECT_EQ(DotRows(full.display),
+              "##### #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.... #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.... #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "####. #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.... #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.... #...# #.... #.... ..... ..... ..... ..... ..... ..... ..... .....\n"
+              "#.... .###. ##### ##### ..... ..... ..... ..... ..... ..... ..... .....\n");
+    const CalculatorRun back = RunKeys(keys, 3000000);
+    EXPECT_TRUE(back.display.leftArrow);
+    EXPECT_EQ(DotRows(back.display),
+              "..#.. ..... ..#.. ..... ..#.. ..... ..#.. ..... ..#.. ..... ..#.. .....\n"
+              ".##.. ..#.. .##.. ..#.. .##.. ..#.. .##.. ..#.. .##.. ..#.. .##.. .....\n"
+              "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. .....\n"
+              "..#.. ##### ..#.. ##### ..#.. ##### ..#.. ##### ..#.. ##### ..#.. .....\n"
+              "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. .....\n"
+              "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#.. .....\n"
+              ".###. ..... .###. ..... .###. ..... .###. ..... .###. ..... .###. .....\n");
+    EXPECT_EQ(DigitLine(RunKeys(keys + " =").display), "50");
 }
 
 // A math error takes only CE: other keys leave the message.
