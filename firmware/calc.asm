@@ -48,6 +48,7 @@ start:  LDL   SYS_SETUP
         CLR   KQOUT
         LDL   K_NONE
         STA   KHELD
+        STA   KUNDER
         CALL  FZeroA            ; Ans and memory start at 0
         LDL   ANS
         STA   FSR0

@@ -1,5 +1,6 @@
 // The key queue: keys typed while a long calculation runs wait and act after it, in order, and
-// a key held across many of the firmware's 10 ms looks at the keys acts once.
+// a key held across many of the firmware's 10 ms looks at the keys acts once, also when another
+// key goes down and up over it.
 
 #include "firmware/CalculatorSupport.h"
 
@@ -55,6 +56,30 @@ INSTANTIATE_TEST_SUITE_P(Timings, CalculatorKeyQueue,
 // Two seconds down are some 200 looks at the keys: the key still acts once.
 TEST(CalculatorKeyHold, AKeyHeldLongActsOnce) {
     EXPECT_EQ(DigitLine(RunKeysTimed("7 =", {2 * kOneSecond, 210000}).display), "7");
+}
+
+// Key indices of the tool's --key option.
+constexpr int kKey1 = 23;
+constexpr int kKey5 = 19;
+constexpr int kKeyEquals = 7;
+
+// "--key K@P+H": key K down before pass P for H passes.
+std::string Press(int key, std::uint64_t pass, std::uint64_t hold) {
+    return " --key " + std::to_string(key) + "@" + std::to_string(pass) + "+" +
+           std::to_string(hold);
+}
+
+// A key pressed and released while another is held acts once, and the held key, showing again
+// when the other is up, does not act a second time.
+TEST(CalculatorKeyHold, AKeyPressedOverAHeldKeyActsOnceAndSoDoesTheHeldKey) {
+    const std::string equals = Press(kKeyEquals, 1500000, 200000) + " --max-passes 3000000";
+    const CalculatorRun over =
+        RunCalculatorTool(Press(kKey5, 100000, 1000000) + Press(kKey1, 400000, 200000) + equals);
+    EXPECT_EQ(DigitLine(over.display), "51");
+    const CalculatorRun twice =
+        RunCalculatorTool(Press(kKey1, 100000, 1000000) + Press(kKey5, 400000, 200000) +
+                          Press(kKey5, 800000, 200000) + equals);
+    EXPECT_EQ(DigitLine(twice.display), "155");
 }
 
 } // namespace
