@@ -22,6 +22,7 @@ constexpr std::pair<SevenSegments, char> kDigitPatterns[] = {
     {kA | kB | kC | kD | kE | kF | kG, '8'},
     {kA | kB | kC | kD | kF | kG, '9'},
     {kA | kB | kC | kF | kG, '9'},
+    {kG, '-'}, // the middle bar alone: a minus, as before a negative exponent
 };
 
 // The bit of each icon in a digit's mask.

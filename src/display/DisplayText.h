@@ -13,9 +13,9 @@ namespace tq580 {
 // Seven segments as a mask: bit 0 is a (top), then b, c, d, e, f and bit 6 is g (middle).
 using SevenSegments = unsigned;
 
-// '0'-'9' for a digit pattern, ' ' when nothing is lit, '?' for any other pattern. The common
-// variants count as digits: 6 with or without its top bar, 7 with or without the upper left
-// bar, 9 with or without its bottom bar.
+// '0'-'9' for a digit pattern, '-' for the middle bar alone, ' ' when nothing is lit, '?' for
+// any other pattern. The common variants count as digits: 6 with or without its top bar, 7
+// with or without the upper left bar, 9 with or without its bottom bar.
 char DecodeSevenSegments(SevenSegments segments);
 
 struct DisplayContents {

@@ -24,7 +24,7 @@ TEST(DisplayText, SevenSegmentPatternsDecodeToDigits) {
     } cases[] = {
         {"abcdef", '0'},  {"bc", '1'},     {"abdeg", '2'}, {"abcdg", '3'}, {"bcfg", '4'},
         {"acdfg", '5'},   {"acdefg", '6'}, {"cdefg", '6'}, {"abc", '7'},   {"abcf", '7'},
-        {"abcdefg", '8'}, {"abcdfg", '9'}, {"abcfg", '9'}, {"", ' '},      {"g", '?'},
+        {"abcdefg", '8'}, {"abcdfg", '9'}, {"abcfg", '9'}, {"", ' '},      {"g", '-'},
         {"adefg", '?'},   {"b", '?'},
     };
     for (const auto& c : cases) {
@@ -90,7 +90,7 @@ TEST(DisplayText, ReadoutPrintsAsDotRowsMarksAndDigits) {
     EXPECT_TRUE(display.minus);
     EXPECT_FALSE(display.leftArrow);
     EXPECT_TRUE(display.rightArrow);
-    EXPECT_EQ(std::string(display.digits.begin(), display.digits.end()), "      125?");
+    EXPECT_EQ(std::string(display.digits.begin(), display.digits.end()), "      125-");
 
     const std::string edge = "#.... ..... ..... ..... ..... ..... ..... ..... ..... ..... ..... ";
     EXPECT_EQ(FormatDisplayText(display), edge + "....#\n" + // row 0
@@ -98,7 +98,7 @@ TEST(DisplayText, ReadoutPrintsAsDotRowsMarksAndDigits) {
                                               ".....\n" + edge + ".....\n" + edge + ".....\n" +
                                               edge + "....#\n" + // row 6
                                               "indicators: m rarr\n"
-                                              "digits: |ME-      1'2.5?|\n");
+                                              "digits: |ME-      1'2.5-|\n");
 }
 
 TEST(DisplayText, BlankReadoutPrintsAnEmptyDisplay) {
