@@ -2,6 +2,7 @@
 
 FZeroA:
         BCD_CLEAR FA, NUM_SIZE
+        CLR   FRND
         RET
 
 FCopyAB:
@@ -33,12 +34,14 @@ FIsZeroA:
         RET
 
 FNeg:
+        CLR   FRND                  ; -FA is exact
         MOVA  FA+1
         JEQL  0, .done              ; zero keeps its single (positive) form
         BTGL  FA+0, 0
 .done:  RET
 
 FPercent:
+        CLR   FRND                  ; FA / 100 is exact (or too small: 0)
         MOVA  FA+1
         JEQL  0, .done
         JLEL  2, FZeroA             ; below 10^-64: underflow to 0
@@ -53,8 +56,11 @@ FMathError:
         JMP   FZeroA
 
 ; Finishes a result into FA. In: FW holds 18 digits w1..w18 of the magnitude
-; 0.w1w2...w18 * 10^(FREXP - 126), FRSIGN its sign. Normalises, rounds half up to 14 digits on
-; w15, and checks the range: underflow gives 0, overflow a math error.
+; 0.w1w2...w18 * 10^(FREXP - 126), FRSIGN its sign; the exact magnitude may exceed FW by less
+; than one unit of w18 (digits cut off below it), never fall short of it. Normalises, rounds half
+; up to 14 digits on w15 (so FRND = 1 exactly when w15 >= 5), and checks the range: underflow
+; gives 0, overflow a math error. Every operation that cuts digits off leaves its leading digit
+; within w1..w4, so w15 is always a digit of the exact result.
 FFinish:
         MOVA  FW+0
         BCD_ORALL FW+1, 8
@@ -68,8 +74,10 @@ FFinish:
         LDL   0
         BCD_SHL FW, 9
         JMP   .norm
-.round: MOVA  FW+7
-        JLEL  0x4F, .range          ; w15 below 5
+.round: CLR   FRND
+        MOVA  FW+7
+        JLEL  0x4F, .range          ; w15 below 5: FA is the exact result cut short
+        INCF  FRND                  ; rounded up: FA lies above the exact result
         BCLR  STATUS, C
         LDL   1
         DADCF FW+6

@@ -27,13 +27,13 @@ FIsWholeA:
 
 FDivRem:
         CALL  FIsWholeA
-        STA   FTMP
+        STA   FREXP                 ; FREXP and FRSIGN are free until the results are finished
         CALL  FSwap
         CALL  FIsWholeA
-        ANDA  FTMP
-        STA   FTMP
+        ANDA  FREXP
+        STA   FREXP
         CALL  FSwap
-        MOVA  FTMP
+        MOVA  FREXP
         JEQL  0, FMathError
         MOVA  FB+1
         JEQL  0, FMathError
@@ -50,13 +50,11 @@ FDivRem:
         STA   FCNT1
         MOVA  FB+1                  ; remainder 0.w1..w18 * 10^(Eb + 2)
         ADDL  64
-        STA   FTMP
+        STA   FREXP
         CALL  FDivDigits
         BCD_COPY FB, FW, 9          ; park the quotient digits in FB
         BCD_COPY FW, FA+1, 8
         CLR   FW+8
-        MOVA  FTMP
-        STA   FREXP
         CLR   FRSIGN
         CALL  FFinish               ; FA = remainder
         BCD_SWAP FW, FB, 9          ; FW = quotient digits

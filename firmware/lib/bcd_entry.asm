@@ -17,7 +17,7 @@ FNumPoint:
         RET
 
 FNumDigit:
-        STA   FTMP
+        STA   FCNT1                 ; the digit
         JEQL  0, .zero
 .significant:
         MOVA  NUMCNT
@@ -26,15 +26,15 @@ FNumDigit:
         RRCA  NUMCNT                ; byte of the digit: FA+2 + NUMCNT / 2
         ADDL  FA+2
         STA   FSR0
-        MOVA  FTMP
+        MOVA  FCNT1
         JBS   NUMCNT, 0, .low
-        SWAPA FTMP                  ; even positions take the high nibble
+        SWAPA FCNT1                 ; even positions take the high nibble
 .low:   ORF   IND0
         INCF  NUMCNT
         JMP   .scale
 .beyond:
         JGEL  15, .scale            ; only the first dropped digit matters for rounding
-        MOVA  FTMP
+        MOVA  FCNT1
         STA   NUMRND
         INCF  NUMCNT
 .scale: JBS   NUMPT, 0, .done       ; after the point the exponent stays

@@ -4,6 +4,7 @@
 FSquare:
         CALL  FCopyAB
 FMul:
+        CLR   FRND
         MOVA  FA+1
         JEQL  0, .done
         MOVA  FB+1
@@ -43,6 +44,7 @@ FMulDigit:
         RET
 
 FDiv:
+        CLR   FRND
         MOVA  FB+1
         JEQL  0, FMathError
         MOVA  FA+1

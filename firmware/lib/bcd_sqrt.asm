@@ -4,6 +4,7 @@
 ; where FFinish wants it. Perfect squares come out exact.
 
 FSqrt:
+        CLR   FRND
         MOVA  FA+1
         JEQL  0, .done
         MOVA  FA+0
@@ -11,15 +12,15 @@ FSqrt:
         JMP   FMathError
 .positive:
         MOVA  FA+1
-        STA   FTMP
+        STA   FREXP
         BCD_COPY FA+1, FA+2, 7      ; radicand digits S = FA+1..FA+8, pairs from the top
         CLR   FA+8
-        JBC   FTMP, 0, .even
-        INCF  FTMP                  ; odd exponent: 0.0d1d2... * 10^(E+1)
+        JBC   FREXP, 0, .even
+        INCF  FREXP                 ; odd exponent: 0.0d1d2... * 10^(E+1)
         LDL   0
         BCD_SHR FA+1, 8
 .even:  BCLR  STATUS, C
-        RRCA  FTMP
+        RRCA  FREXP
         ADDL  96                    ; root 0.w1..w18 * 10^(E'/2 + 2)
         STA   FREXP
         CLR   FRSIGN

@@ -52,11 +52,15 @@ inline DisplayContents DecodeDumpDisplay(const std::string& dump) {
 }
 
 // The digit line as a number: the lit digits without the blanks before them, a '.' after the
-// digit whose point is lit, '-' first when the minus line is lit.
+// digit whose point is lit, '-' first when the minus line is lit. A blank after a lit digit
+// stays, as the sign of a positive exponent ("1.5 12"); a middle bar alone reads '-'
+// ("1.5-12").
 inline std::string DigitLine(const DisplayContents& display) {
     std::string text = display.minus ? "-" : "";
+    bool lit = false;
     for (std::size_t k = 0; k < kDigitCount; ++k) {
-        if (display.digits[k] != ' ') {
+        lit = lit || display.digits[k] != ' ';
+        if (lit) {
             text += display.digits[k];
         }
         if (display.point[k]) {

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1 / 3 =", "0.333333333", false, false}, Case{"sqrt 2 =", "1.414213562", false, false},
         Case{"1 2 X^2 =", "144", false, false}, Case{"(-) 5 + 2 =", "-3", false, false},
         Case{"5 0 % =", "0.5", false, false}, Case{"7 /R 2 =", "3", false, false},
-        Case{"5 / 0 =", "", true, false}, Case{"9 9 9 9 9 9 9 9 9 9 x 1 0 =", "", true, false},
+        Case{"5 / 0 =", "", true, false},
+        Case{"9 9 9 9 9 9 9 9 9 9 x 1 0 =", "1. 11", false, false},
         Case{"5 M+ 3 M+ MR =", "8", false, true}, Case{"5 M+ 3 M+ MR = MC", "8", false, false},
         Case{"1 2 3 left del =", "13", false, false}, Case{"1 + 2 = x 3 =", "9", false, false},
         // Beyond the table: parentheses closed at "=", binding of the prefix minus
