@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgif-dev libgl-dev
     xvfb xauth xdotool xclip x11-xkb-utils libxcb1-dev
     clang libclang-rt-dev
+    python3
 )
 
 missing=()
