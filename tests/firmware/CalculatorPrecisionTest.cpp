@@ -3,6 +3,7 @@
 
 #include "firmware/CalculatorSupport.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -58,6 +59,47 @@ TEST(CalculatorPrecisionMemory, KeepsASmallNumberAndShowsIt) {
     const CalculatorRun run = RunKeys("0 . 0 0 0 0 0 0 0 0 0 0 1 M+ MR =");
     EXPECT_EQ(DigitLine(run.display), "1.-11");
     EXPECT_TRUE(run.display.memory);
+}
+
+// The dot rows (as DotRows draws them) of a line of the characters "R=.01 ", from the five
+// column bytes of each in the firmware's font.
+std::string RowsOf(const std::string& text) {
+    const auto columns = [](char c) -> std::array<int, 5> {
+        switch (c) {
+        case 'R':
+            return {0x7F, 0x09, 0x19, 0x29, 0x46};
+        case '=':
+            return {0x14, 0x14, 0x14, 0x14, 0x14};
+        case '.':
+            return {0x00, 0x60, 0x60, 0x00, 0x00};
+        case '0':
+            return {0x3E, 0x51, 0x49, 0x45, 0x3E};
+        case '1':
+            return {0x00, 0x42, 0x7F, 0x40, 0x00};
+        default:
+            return {};
+        }
+    };
+    std::string rows;
+    for (int row = 0; row < 7; ++row) {
+        for (std::size_t cell = 0; cell < 12; ++cell) {
+            const char c = cell < text.size() ? text[cell] : ' ';
+            rows += cell > 0 ? " " : "";
+            for (const int column : columns(c)) {
+                rows += (column >> row & 1) != 0 ? '#' : '.';
+            }
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+// A remainder of 10^10 and more is shown in scientific notation too, its exponent's blank a
+// space on the line.
+TEST(CalculatorPrecisionRemainder, ShowsALargeRemainderInScientificNotation) {
+    const CalculatorRun run = RunKeys("3 0 0 0 0 0 0 0 0 0 0 /R 2 0 0 0 0 0 0 0 0 0 0 =");
+    EXPECT_EQ(DigitLine(run.display), "1");
+    EXPECT_EQ(DotRows(run.display), RowsOf("R=1. 10"));
 }
 
 } // namespace
