@@ -24,7 +24,13 @@ namespace tq580::test {
 namespace {
 
 constexpr std::uint32_t kSeed = 20261217;
+// Under the sanitizers the tool runs some forty times slower: there a few expressions look for
+// memory errors, and the normal build checks the arithmetic.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kExpressions = 12;
+#else
 constexpr std::size_t kExpressions = 300;
+#endif
 constexpr std::size_t kMaxKeys = 40;
 
 std::filesystem::path OracleScript() {
