@@ -76,10 +76,10 @@ private:
         case 0:
             return Digits(1 + Below(3), true);
         case 1:
-            return Digits(4 + Below(7), true);
+            return Digits(4 + Below(11), true); // up to the 14 digits a number takes
         case 2: {
-            const unsigned whole = Below(5);
-            return (whole == 0 ? "0" : Digits(whole, true)) + "." + Digits(1 + Below(6), false);
+            const unsigned whole = Below(8);
+            return (whole == 0 ? "0" : Digits(whole, true)) + "." + Digits(1 + Below(7), false);
         }
         case 3:
             return "0." + std::string(1 + Below(8), '0') + Digits(1 + Below(5), true);
