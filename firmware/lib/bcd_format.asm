@@ -1,6 +1,7 @@
 ; FA to the ten-digit line (the forms are described at FFormat in bcdfloat.inc). FRoundTo rounds
-; FA's digits to the places shown; the fixed form then puts them in a ten-digit field N in
-; FW+1..FW+5, FCNT2 counting N's fraction digits, and the scientific form takes seven of them.
+; FA's digits to the places shown and gives the exponent E' = FREXP - 64 of the rounded value
+; (0.d1d2... * 10^E'); the fixed form then puts the digits in a ten-digit field N in FW+1..FW+5,
+; FCNT2 counting N's fraction digits, and the scientific form takes seven of them.
 
 FFormat:
         CLR   DNEG
@@ -68,8 +69,8 @@ FFormat:
 .sci:   LDL   7
         CALL  FRoundTo
         CLR   FCNT1                 ; zeros dropped = blank places on the left
-.trail: MOVA  FW+4                  ; d7 .. d1 end at the high nibble of FW+4
-        ANDL  0xF0
+.trail: MOVA  FW+4                  ; the seventh place: high nibble of FW+4; while it
+        ANDL  0xF0                  ; holds 0, the digits move one place right
         JBC   STATUS, Z, .place
         LDL   0
         BCD_SHR FW+1, 4
