@@ -37,6 +37,12 @@ TEST(AsmExpression, ValuesFollowCPrecedence) {
         {"-16 >> 2", -4},
         {"3 > 2", 1},
         {"2 >= 3", 0},
+        {"3 >= 3", 1}, // the comparisons at equality, each way
+        {"3 <= 3", 1},
+        {"4 <= 3", 0},
+        {"2 <= 3", 1},
+        {"3 < 3", 0},
+        {"3 > 3", 0},
         {"1 + 1 == 2", 1}, // comparison after arithmetic
         {"1 != 1", 0},
         {"1 < 2 && 2 < 1", 0},

@@ -49,6 +49,19 @@ TEST(LcdReadout, Rk7030ShowsTheBankOnlyWithBothDisplayBits) {
     }
 }
 
+// With the display off each model blanks its columns, and the models whose segment rows above
+// the eighth sit 64 words further blank that second block too.
+TEST(LcdReadout, DisplayOffBlanksEachModelsBlocks) {
+    const struct {
+        const char* model;
+        std::size_t blankUpTo;
+    } cases[] = {{"RK7030", 124}, {"RK7050", 124}, {"RK7021", 60}, {"RK7022", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ExpectBlankedUpTo(Read(*EngineWithPattern(c.model)), c.blankUpTo);
+    }
+}
+
 TEST(LcdReadout, Rk7021BlanksOnlyItsColumns) {
     auto engine = EngineWithPattern("RK7021");
     ExpectBlankedUpTo(Read(*engine), 60);

@@ -187,6 +187,7 @@ const EnableCase kEnableCases[] = {
     // RK7040: P0DIR 51, P1DIR 57, P2DIR 60, KEYCON 48 (KLOW bit 6, KEN bit 7), window 32 bit 7.
     {"RK7040 line 7 always", "RK7040", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(51, 0); }, 49, 7, true},
     {"RK7040 line 3 without scan", "RK7040", 3, 0, 0, None, 49, 3, false},
+    {"RK7040 line 6 without scan", "RK7040", 3, 0, 0, None, 49, 6, false},
     {"RK7040 line 3 with KEN", "RK7040", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(48, 0x80); }, 49, 3,
      true},
     {"RK7040 line 3 with KLOW", "RK7040", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(48, 0x40); }, 49, 3,
@@ -214,6 +215,10 @@ const EnableCase kEnableCases[] = {
     {"RK7021 line 2 with KLOW", "RK7021", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(32, 0x80); }, 16, 2,
      true},
     {"RK7021 line 3 plain", "RK7021", 3, 0, 0, None, 16, 3, true},
+    {"RK7021 line 4 without extra lines", "RK7021", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(32, 0x40); },
+     16, 4, false},
+    {"RK7021 line 4 with extra lines", "RK7021", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(50, 0x80); },
+     16, 4, true},
     {"RK7021 line 5 without extra lines", "RK7021", 3, 0, 0, None, 16, 5, false},
     {"RK7021 line 5 with extra lines", "RK7021", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(50, 0x80); },
      16, 5, true},
@@ -247,6 +252,13 @@ const EnableCase kEnableCases[] = {
      },
      16, 1, false},
     {"RK7030 line 5 input only", "RK7030", 3, 0, 0, None, 16, 5, true},
+    // The lines on either side of the split between scan and input only.
+    {"RK7030 line 3 without scan", "RK7030", 3, 0, 0, None, 16, 3, false},
+    {"RK7030 line 3 with KEN", "RK7030", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(32, 0x40); }, 16, 3,
+     true},
+    {"RK7030 line 4 input only", "RK7030", 3, 0, 0, None, 16, 4, true},
+    {"RK7030P line 3 without scan", "RK7030P", 3, 0, 0, None, 16, 3, false},
+    {"RK7030P line 4 input only", "RK7030P", 3, 0, 0, None, 16, 4, true},
     {"RK7030 line 5 output", "RK7030", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(45, 0xDF); }, 16, 5,
      false},
     {"RK7030 P1 output", "RK7030", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(47, 0xFE); }, 17, 0, false},
@@ -261,6 +273,18 @@ const EnableCase kEnableCases[] = {
     {"RK7050 line 0 with KLOW", "RK7050", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(32, 0x40); }, 16, 0,
      true},
     {"RK7050 line 7 always", "RK7050", 3, 0, 0, None, 16, 7, true},
+    {"RK7050 line 3 without scan", "RK7050", 3, 0, 0, None, 16, 3, false},
+    {"RK7050 line 3 with KEN", "RK7050", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(41, 0x0F); }, 16, 3,
+     true},
+    {"RK7050 line 4 never", "RK7050", 3, 0, 0,
+     [](CSFRRam& s) {
+         s.WriteReg(41, 0x0F);
+         s.WriteReg(32, 0x40);
+     },
+     16, 4, false},
+    {"RK7050 line 6 never", "RK7050", 3, 0, 0, [](CSFRRam& s) { s.WriteReg(41, 0x0F); }, 16, 6,
+     false},
+    {"RK7050 P1 line 2 never", "RK7050", 3, 0, 0, None, 17, 2, false},
     {"RK7050 line 5 never", "RK7050", 3, 0, 0,
      [](CSFRRam& s) {
          s.WriteReg(41, 0x0F);
