@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -143,6 +144,9 @@ private:
     // settles, and taken by FinishFaceJob before the window shows.
     void StartFaceJob();
     void FinishFaceJob();
+    // What draws the faceplate of the current colour at `pixels`: the renderer, or the
+    // compiled-in artwork when the artwork folder may not be used.
+    std::function<QImage()> FaceDrawing(QSize pixels) const;
     void CreateSegmentImages();
     void OnKeyDownMessage(int key);
     void OnKeyUpMessage();

@@ -17,6 +17,10 @@ namespace {
 constexpr std::array<int, 4> g_SkinResources = {kFacePinkResource, kFaceBlueResource,
                                                 kFaceGreenResource, kFaceGrayResource};
 
+int FaceResource(int color) {
+    return g_SkinResources.at(static_cast<std::size_t>(color));
+}
+
 } // namespace
 
 int CTQ580_EmuDlg::ExtractResource(int id, const QString& path) {
@@ -30,7 +34,7 @@ void CTQ580_EmuDlg::CreateArtworkFiles() {
     if (!TempFolderUsable()) {
         return;
     }
-    const int face = g_SkinResources.at(static_cast<std::size_t>(m_nColor));
+    const int face = FaceResource(m_nColor);
     ExtractResource(face, QLatin1String(kFaceSourceFile));
     ExtractResource(face, QLatin1String(kFaceWorkFile));
     for (int i = 0; i < kIconCount; ++i) {
@@ -46,25 +50,28 @@ void CTQ580_EmuDlg::StartRenderer() {
     RenderFace(kBaseFaceWidth, kBaseFaceHeight);
 }
 
+std::function<QImage()> CTQ580_EmuDlg::FaceDrawing(QSize pixels) const {
+    if (!TempFolderUsable()) {
+        // Drawn from the compiled-in artwork: the faceplate without the renderer's files (and
+        // without pressed keys).
+        return [artwork = ArtworkResource(FaceResource(m_nColor)), pixels] {
+            return RenderFaceImage(artwork, pixels.width(), pixels.height());
+        };
+    }
+    return [pixels] { return SvgBtnPicture(kNoKeyPressed, pixels.width(), pixels.height()); };
+}
+
 void CTQ580_EmuDlg::StartFaceJob() {
     m_bDeferFace = false;
-    const QSize pixels = ScreenPixels(m_deferredFace);
-    m_dArtworkRatio = PixelRatio();
-    if (!TempFolderUsable()) {
-        const QByteArray artwork =
-            ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor)));
-        m_faceJob = std::async(std::launch::async, [artwork, pixels] {
-            return RenderFaceImage(artwork, pixels.width(), pixels.height());
-        });
-    } else if (SvgBtnHasArtwork()) {
-        // The renderer is left to this job until FinishFaceJob: the window does not render
-        // before it shows.
-        m_faceJob = std::async(std::launch::async, [pixels] {
-            return SvgBtnPicture(kNoKeyPressed, pixels.width(), pixels.height());
-        });
-    } else {
+    if (TempFolderUsable() && !SvgBtnHasArtwork()) {
+        // The renderer still has files to read: not on another thread.
         RenderFace(m_deferredFace.width(), m_deferredFace.height());
+        return;
     }
+    m_dArtworkRatio = PixelRatio();
+    // The renderer is left to this job until FinishFaceJob: the window does not render before
+    // it shows.
+    m_faceJob = std::async(std::launch::async, FaceDrawing(ScreenPixels(m_deferredFace)));
 }
 
 void CTQ580_EmuDlg::FinishFaceJob() {
@@ -93,18 +100,14 @@ void CTQ580_EmuDlg::RenderFace(int width, int height) {
         m_deferredFace = QSize(width, height);
         return;
     }
-    const QSize pixels = ScreenPixels(QSize(width, height));
     m_dArtworkRatio = PixelRatio();
+    const std::function<QImage()> draw = FaceDrawing(ScreenPixels(QSize(width, height)));
     if (!TempFolderUsable()) {
-        // Drawn in memory: the faceplate without the renderer's files (and without pressed
-        // keys).
-        m_bmpFace =
-            RenderFaceImage(ArtworkResource(g_SkinResources.at(static_cast<std::size_t>(m_nColor))),
-                            pixels.width(), pixels.height());
+        m_bmpFace = draw();
         return;
     }
     ScopedCurrentDir userDir(g_userDir);
-    m_bmpFace = SvgBtnPicture(kNoKeyPressed, pixels.width(), pixels.height());
+    m_bmpFace = draw();
     m_files.QueueFace(m_bmpFace);
 }
 
@@ -164,7 +167,7 @@ int CTQ580_EmuDlg::SetColor(int index) {
         RenderFace(m_nFaceWidth, m_nFaceHeight);
     } else {
         ScopedCurrentDir userDir(g_userDir);
-        const int face = g_SkinResources.at(static_cast<std::size_t>(index));
+        const int face = FaceResource(index);
         ExtractResource(face, QLatin1String(kFaceSourceFile));
         ExtractResource(face, QLatin1String(kFaceWorkFile));
         SvgBtnReload();
