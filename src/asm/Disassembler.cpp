@@ -2,7 +2,7 @@
 
 #include "asm/Encoding.h"
 #include "asm/Lexer.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 #include "core/InstructionSet.h"
 #include "core/RegisterMap.h"
 #include "core/RegisterNames.h"
@@ -17,7 +17,7 @@ constexpr int kMnemonicWidth = 6;
 class LineWriter {
 public:
     LineWriter(int family, std::string_view modelName)
-        : family_(family), map_(RegisterMapFor(family, LookupModel(modelName).index)),
+        : family_(family), map_(ChipModelFor(family, modelName).Map()),
           decode_(DecodeTable(family)) {
         for (std::uint32_t r = 0; r < map_.sfrLimit && r < names_.size(); ++r) {
             names_[r] = RegisterNameOf(map_, static_cast<std::uint8_t>(r));

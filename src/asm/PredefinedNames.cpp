@@ -1,7 +1,7 @@
 #include "asm/PredefinedNames.h"
 
 #include "asm/Lexer.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 #include "core/RegisterMap.h"
 #include "core/RegisterNames.h"
 
@@ -27,7 +27,7 @@ std::optional<std::int64_t> FlagBitOf(std::string_view upperName) {
 } // namespace
 
 PredefinedNames::PredefinedNames(int family, std::string_view modelName) : modelName_(modelName) {
-    const RegisterMap& map = RegisterMapFor(family, LookupModel(modelName).index);
+    const RegisterMap& map = ChipModelFor(family, modelName).Map();
     for (const RegisterName& reg : RegisterNames(map)) {
         // A register listed under two names keeps both; a name listed twice keeps its first
         // address, as the disassembler's RegisterNameOf does.

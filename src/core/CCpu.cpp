@@ -3,20 +3,6 @@
 #include <algorithm>
 
 namespace tq580 {
-namespace {
-
-int CommonRamSizeFor(int family, std::uint8_t modelIndex) {
-    if (family == kFamily1) {
-        return 64;
-    }
-    if (family != kFamily3) {
-        return 0;
-    }
-    return RegisterMapFor(family, modelIndex).commonRamSize;
-}
-
-} // namespace
-
 CCpu::CCpu()
     : bankedRam(std::make_unique<int[]>(kBankedCells)),
       progMem(MakeZeroedArray<std::uint16_t>(kProgramWords)) {
@@ -39,13 +25,11 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     family = newFamily;
     modelName = std::string(newModelName);
 
-    sfrCount = 0;
-    const ModelRow row = LookupModel(modelName);
-    modelIndex = row.index;
-    sfrCount = row.sfrCount;
+    model = &ChipModelFor(family, modelName);
+    sfrCount = model->sfrCount;
 
     if (!commonRamAllocated) {
-        commonRamSize = CommonRamSizeFor(family, modelIndex);
+        commonRamSize = model->commonRamSize;
         commonRamAllocated = commonRamSize > 0;
         commonRam.fill(0);
     }
@@ -53,17 +37,15 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     dataBreakHit = 0;
     ramBreakpoints.ClearBreakpoints();
 
-    sfr.SetUp(this, family, modelName);
+    sfr.SetUp(this, *model);
     if (keep != 0) {
         sfr.internalAccess = 1;
     }
     lcdBankCount = newLcdBankCount;
     bankCount = newBankCount;
-    stackBankOffset = family == kFamily1 ? 2 : 1;
-    programMask = ProgramMaskFor(modelIndex);
+    programMask = model->programMask;
     decode = &DecodeTable(family);
     handlers = family == kFamily1 ? &Family1Handlers() : &Family3Handlers();
-    hasExecutor = (family == kFamily3 || family == kFamily1) && Map().dataAccess;
     BuildDataPorts();
 
     repeatCount = 0;
@@ -72,7 +54,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     instrCycles = 1;
     cyclePhase = 1;
 
-    keyStatus.SetUp(&sfr, family, modelName, keep, line3Option, line7Option);
+    keyStatus.SetUp(&sfr, *model, keep, line3Option, line7Option);
     serviceSchedule.Restart();
     timer0.Init(&clock, &sfr);
     timer1.Init(&clock, &sfr);

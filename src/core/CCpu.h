@@ -4,7 +4,7 @@
 
 #include "core/CAlu.h"
 #include "core/CSFRRam.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 #include "core/Executor.h"
 #include "core/InstructionSet.h"
 #include "core/RegisterMap.h"
@@ -91,7 +91,7 @@ public:
     int RunOnceFamily1();
     // False for a model without an executor (RK7030P, names outside the table): nothing
     // would ever complete a slice.
-    bool HasExecutor() const { return hasExecutor; }
+    bool HasExecutor() const { return model->hasExecutor; }
     // One machine cycle: the instruction runs in its first cycle, then the key scan follows.
     int Step();
     // Moves between run states 1 and 2 to follow SYSCON's clock select.
@@ -109,7 +109,7 @@ public:
     // True when the next pass is such an idle pass: family 3 halted, no key down, no release
     // posted, the clock settled.
     bool CanSkipIdlePasses() const {
-        return GetRunState() == 4 && family == kFamily3 && hasExecutor && keyStatus.Idle() &&
+        return GetRunState() == 4 && family == kFamily3 && model->hasExecutor && keyStatus.Idle() &&
                clock.IsSteady();
     }
     // The idle passes before the pass in which the halt can end (a waking key line, or a
@@ -174,11 +174,13 @@ public:
 
     // Linear banked cell that stack cell s (taken modulo 256) occupies.
     std::size_t StackCell(unsigned s) const {
-        const int base = (bankCount - stackBankOffset) * static_cast<int>(kBankCells);
+        const int base = (bankCount - model->stackBankOffset) * static_cast<int>(kBankCells);
         return static_cast<std::size_t>(base + static_cast<int>(s & 0xFF)) & (kBankedCells - 1);
     }
 
-    const RegisterMap& Map() const { return sfr.Map(); }
+    // The description of the selected model, and its register map.
+    const ChipModel& Model() const { return *model; }
+    const RegisterMap& Map() const { return *model->map; }
     bool HasCommonRam() const { return commonRamAllocated; }
 
     // Starts timer n (0..2): the register write handler's timer start.
@@ -198,10 +200,9 @@ public:
     CWDT watchdog;
     CAlu alu;
     std::atomic<int> runState{1};
-    int family = 0;
+    int family = 0; // the family code as selected (the description keeps 3, 1 or none)
     int commonRamSize = 0;
-    std::string modelName;
-    std::uint8_t modelIndex = kNoModel;
+    std::string modelName; // the name as selected, also when it is outside the model table
     int bankCount = 0;
     int lcdBankCount = 0;
     CKeyStatus keyStatus;
@@ -260,12 +261,12 @@ private:
 
     void PropagateInto(unsigned f, bool up);
 
+    const ChipModel* model = &ChipModelFor(kFamilyNone, {});
+    // The executor's copies of what the model decides, one load each on the fetch path.
     const std::array<Op, 0x10000>* decode = &DecodeTable(kFamily3);
     const HandlerTable* handlers = &Family3Handlers();
-    bool commonRamAllocated = false;
-    bool hasExecutor = false;
     std::uint32_t programMask = kProgramAddressMask;
-    int stackBankOffset = 1; // the stack sits in banks P − 1 and P (family 1: P − 2, P − 1)
+    bool commonRamAllocated = false;
     std::array<DataPort, 256> dataPorts{};
     std::array<bool, 256> peekOnModify{}; // the modify read peeks f instead of reading it
 };

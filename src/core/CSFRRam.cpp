@@ -1,27 +1,24 @@
 #include "core/CSFRRam.h"
 
 #include "core/CCpu.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 
 #include <algorithm>
 
 namespace tq580 {
 
-CSFRRam::CSFRRam() : map(&RegisterMapFor(kFamilyNone, kNoModel)) {
+CSFRRam::CSFRRam() : map(&ChipModelFor(kFamilyNone, {}).Map()) {
     // Key holds are rare and few; reserving once keeps HoldAdd off the allocator in practice.
     holdKeys.reserve(16);
 }
 
-void CSFRRam::SetUp(CCpu* newOwner, int newFamily, std::string_view newModelName) {
+void CSFRRam::SetUp(CCpu* newOwner, const ChipModel& model) {
     owner = newOwner;
     internalAccess = 0;
     portLatch.fill(0);
     holdKeys.clear();
 
-    family = newFamily;
-    modelName = std::string(newModelName);
-    modelIndex = LookupModel(newModelName).index;
-    map = &RegisterMapFor(family, modelIndex);
+    map = &model.Map();
     watch = owner != nullptr ? &owner->ramBreakpoints : nullptr;
     hasWindow = map->window.Exists();
     windowReg = hasWindow ? map->window.reg : 0;

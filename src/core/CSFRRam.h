@@ -19,6 +19,7 @@
 namespace tq580 {
 
 class CCpu;
+struct ChipModel;
 
 // A port bit that reads as `value` whatever the firmware writes to the port.
 struct HOLDKEY {
@@ -40,7 +41,7 @@ public:
 
     // Register file set-up at model selection: clears every cell and performs the model's
     // initial register writes through the write handler.
-    void SetUp(CCpu* owner, int family, std::string_view modelName);
+    void SetUp(CCpu* owner, const ChipModel& model);
 
     // Low 8 bits of register r. On model 0 with the window selected, 37..63 read the second copy.
     int ReadReg(unsigned r) const {
@@ -179,9 +180,6 @@ public:
     CCpu* owner = nullptr;
     int internalAccess = 0;
     std::array<int, 5> portLatch{};
-    int family = 0;
-    std::string modelName;
-    std::uint8_t modelIndex = 0xFF;
     std::vector<HOLDKEY> holdKeys;
 
 private:

@@ -39,18 +39,4 @@ constexpr ModelRow LookupModel(std::string_view name) {
     return {name, kNoModel, 0};
 }
 
-// The program word mask follows the model index, for both core families.
-constexpr std::uint32_t ProgramMaskFor(std::uint8_t modelIndex) {
-    switch (modelIndex) {
-    case 1:
-        return 0x1FFF;
-    case 2:
-        return 0x3FFF;
-    case 4:
-        return 0x7FFF;
-    default:
-        return 0x1FFFFF;
-    }
-}
-
 } // namespace tq580

@@ -34,7 +34,7 @@ unsigned OpenLinesSplit(const CCpu& cpu, const RegisterMap& map) {
     if (cpu.sfr.RawRegBit(map.extraLines) == 1) {
         open |= 0xF0u;
     }
-    if (cpu.modelName == "RK7022") {
+    if (cpu.Model().lineOptionsOpenPortIrq) {
         if (cpu.line3Option == 0) {
             open |= 0x08u;
         }

@@ -5,7 +5,7 @@
 namespace tq580 {
 
 int CCpu::RunOnce() {
-    if (!hasExecutor) {
+    if (!model->hasExecutor) {
         return kNothingCompleted;
     }
     if (family == kFamily1) {
@@ -35,7 +35,7 @@ int CCpu::RunOnceFamily3() {
 int CCpu::Step() {
     if (cyclePhase == 1) {
         int r = 0;
-        if (hasExecutor) {
+        if (model->hasExecutor) {
             r = family == kFamily1 ? ExecuteFamily1() : ExecuteFamily3();
         }
         if (r == kInvalidInstruction) {

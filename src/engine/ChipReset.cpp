@@ -1,14 +1,13 @@
 // The chip reset: LCD memory cleared, program counter 0, the model's register defaults.
 
 #include "engine/CEmuEngine.h"
-#include "engine/ResetTables.h"
 
 namespace tq580 {
 
 void CEmuEngine::ResetChip(int keepKeys) {
     cpu.lcd.ClearAll();
     cpu.SetPC(0);
-    const std::span<const ResetWrite> table = ResetTableFor(cpu.family, cpu.modelName);
+    const std::span<const ResetWrite> table = cpu.Model().resetWrites;
     if (table.empty()) {
         return; // no defaults: the key state stays as it was
     }

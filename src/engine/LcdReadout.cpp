@@ -32,19 +32,19 @@ void CEmuEngine::ReadLcd(int bank, std::span<std::uint32_t, kLcdBufferWords> buf
 
 void CEmuEngine::ReadLcdType0(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const {
     cpu.lcd.ReadBank(static_cast<unsigned>(bank), buffer.first<CLCDRam::kAddresses>());
-    if (cpu.family != kFamily3) {
+    const ChipModel& model = cpu.Model();
+    if (model.display == DisplayKind::Raw) {
         return;
     }
     const int columns = std::max(lcdColumns, 0);
-    if (cpu.modelName == "RK7040") {
+    if (model.display == DisplayKind::Controller) {
         BlankRk7040(bank, columns, buffer);
         return;
     }
-    // The segment rows above the first eight sit 64 words further on these models.
-    const bool twoBlocks = cpu.modelName == "RK7030" || cpu.modelName == "RK7050";
-    const std::size_t n = static_cast<std::size_t>(columns + (twoBlocks ? 64 : 0));
+    // On two-block models the segment rows above the first eight sit 64 words further on.
+    const std::size_t n = static_cast<std::size_t>(columns + model.displayExtraWords);
     const RegisterMap& m = cpu.Map();
-    const bool on = cpu.modelIndex >= 1 && cpu.modelIndex <= 4 &&
+    const bool on = model.display == DisplayKind::DisplayBits &&
                     cpu.sfr.RawRegBit(m.displayOn) == 1 && cpu.sfr.RawRegBit(m.displayEnable) == 1;
     if (!on) {
         Clear(buffer, 0, n);

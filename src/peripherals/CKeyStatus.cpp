@@ -10,7 +10,7 @@
 #include "peripherals/CKeyStatus.h"
 
 #include "core/CSFRRam.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 
 #include <algorithm>
 
@@ -43,22 +43,17 @@ CKeyStatus::CKeyStatus() {
     releases.reserve(kTypicalKeys);
 }
 
-void CKeyStatus::SetUp(CSFRRam* registerFile, int newFamily, std::string_view newModelName,
-                       int keep, int newLine3Option, int newLine7Option) {
-    if (newFamily == kFamilySkip) {
-        return;
-    }
+void CKeyStatus::SetUp(CSFRRam* registerFile, const ChipModel& newModel, int keep,
+                       int newLine3Option, int newLine7Option) {
     std::lock_guard guard(lock);
     registers = registerFile;
-    family = newFamily;
-    modelName = std::string(newModelName);
+    model = &newModel;
+    family1 = newModel.family == kFamily1;
     line3Option = newLine3Option;
     line7Option = newLine7Option;
     releases.clear();
     releaseCount.store(0, std::memory_order_release);
-    modelIndex = LookupModel(modelName).index;
-    // Family 1 enables every pin whatever the model name says.
-    enableRule = family == kFamily1 ? nullptr : EnableRuleFor(modelName);
+    enableRule = EnableRuleFor(newModel.keyEnabling);
     if (keep == 0) {
         holdMode = 0;
         ClearKeysLocked();
@@ -141,7 +136,7 @@ void CKeyStatus::ApplyKeysLocked() {
 void CKeyStatus::ApplyKey(std::size_t i) {
     const int regA = PinReg(keys[i].x), bitA = PinBit(keys[i].x);
     const int regB = PinReg(keys[i].y), bitB = PinBit(keys[i].y);
-    if (family != kFamily1 && !PinEnabled(regA, bitA)) {
+    if (!family1 && !PinEnabled(regA, bitA)) {
         return; // stays listed, unapplied, until its pin is enabled or it is released
     }
     applied[i] = 1;
@@ -164,7 +159,7 @@ void CKeyStatus::ApplyKey(std::size_t i) {
         return;
     }
     const unsigned b = static_cast<unsigned>(regB);
-    if (family == kFamily1 || (m.ports[0].Exists() && regA == m.ports[0].data)) {
+    if (family1 || (m.ports[0].Exists() && regA == m.ports[0].data)) {
         // A return line: the key joins it to the scan line, and both read the joint level.
         if (r.WindowSelected()) {
             return; // the window hides the port registers from the key matrix
@@ -195,7 +190,7 @@ void CKeyStatus::ProcessReleaseLocked(const std::array<int, 4>& releaseKey) {
         // On family 3 only a return-line key drove its scan line; family 1 drove any pin B
         // that is not ground.
         const PortRegs& p0 = registers->Map().ports[0];
-        const bool releaseB = family == kFamily1 ? regB != 0 : (p0.Exists() && regA == p0.data);
+        const bool releaseB = family1 ? regB != 0 : (p0.Exists() && regA == p0.data);
         if (releaseB) {
             ReleasePin(regB, PinBit(target.y));
         }

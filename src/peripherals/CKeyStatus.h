@@ -11,6 +11,8 @@
 // lock, and a pass with no key pressed and no release posted takes no lock at all.
 #pragma once
 
+#include "core/ChipModel.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -23,9 +25,10 @@
 namespace tq580 {
 
 class CSFRRam;
+struct ChipModel;
 struct PinQuery;
 
-// Whether a key on pin (reg, bit) is applied at all: one rule per model name, found at set-up.
+// Whether a key on pin (reg, bit) is applied at all: the model's rule, found at set-up.
 using PinEnableRule = bool (*)(const PinQuery& query, int reg, int bit);
 
 // A key: x is pin A (normally a P0 return line), y is pin B (normally a scan line); a pin is
@@ -45,8 +48,8 @@ public:
     CKeyStatus& operator=(const CKeyStatus&) = delete;
 
     // Model selection. keep != 0 keeps the pressed keys and turns on hold mode.
-    void SetUp(CSFRRam* registerFile, int newFamily, std::string_view newModelName, int keep,
-               int newLine3Option, int newLine7Option);
+    void SetUp(CSFRRam* registerFile, const ChipModel& newModel, int keep, int newLine3Option,
+               int newLine7Option);
 
     // User-interface thread.
     void KeyDown(int regA, int bitA, int regB, int bitB, int hold);
@@ -101,9 +104,8 @@ private:
     std::vector<int> applied;     // 1 once the key was applied with its pin A enabled
     std::atomic<int> keyCount{0}; // keys.size(), readable without the lock
     CSFRRam* registers = nullptr;
-    int family = 0;
-    std::string modelName;
-    std::uint8_t modelIndex = 0xFF;
+    const ChipModel* model = nullptr;
+    bool family1 = false;
     int holdMode = 0;
     int line3Option = 0;
     int line7Option = 0;
@@ -115,7 +117,7 @@ private:
     std::atomic<int> releaseCount{0}; // releases.size(), readable without the lock
 };
 
-// The enabling rule of a model name; nullptr for names whose pins are always enabled.
-PinEnableRule EnableRuleFor(std::string_view modelName);
+// The rule of a model's key wiring; nullptr when every pin is enabled.
+PinEnableRule EnableRuleFor(KeyEnabling kind);
 
 } // namespace tq580

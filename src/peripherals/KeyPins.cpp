@@ -2,14 +2,13 @@
 // a pin is applied at all, and the idle level a released pin returns to.
 //
 // Registers come from the model's register map. What differs in shape is written out per
-// model group: the enabling rules per model name (the models sharing an index wire their return
-// lines differently), P1's level as a small table, family 1's configurable scan lines apart.
+// model group: the enabling rules per key wiring (the models sharing an index wire their return
+// lines differently), P1's level from the model's wiring, family 1's configurable scan lines
+// apart.
 
 #include "core/CSFRRam.h"
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 #include "peripherals/CKeyStatus.h"
-
-#include <iterator>
 
 namespace tq580 {
 namespace {
@@ -51,7 +50,7 @@ struct PinQuery {
 
 namespace {
 
-// ---- Pin enabling, one rule per model name -------------------------------------------------
+// ---- Pin enabling, one rule per key wiring -------------------------------------------------
 
 // Nothing reaches the ports while the register window is selected. Return line 7 is always
 // live; lines 0-6 need an input direction and the key scan.
@@ -126,16 +125,6 @@ bool EnabledRK7050(const PinQuery& q, int reg, int bit) {
     return true;
 }
 
-struct NamedRule {
-    std::string_view name;
-    PinEnableRule rule;
-};
-
-constexpr NamedRule kEnableRules[] = {
-    {"RK7040", &EnabledRK7040}, {"RK7021", &EnabledRK7021},  {"RK7022", &EnabledRK7022},
-    {"RK7030", &EnabledRK7030}, {"RK7030P", &EnabledRK7030}, {"RK7050", &EnabledRK7050},
-};
-
 // ---- Pin levels -------------------------------------------------------------------------
 
 // A return line, resting at its pull level or pulled by a key, reads 1 or 0.
@@ -154,25 +143,10 @@ double ScanLineLevel(const CSFRRam& r, int reg, int bit) {
 // How a key on P1 sees its line. The port set all inputs floats high; so does the key's own
 // input line, except on model 0, which looks at the whole port only. On model 4 the lines
 // above 3 are not wired to the matrix and read low.
-struct P1KeyRule {
-    bool ownLineFloats;
-    int wiredLines;
-};
-
-// Indexed by model number.
-constexpr P1KeyRule kP1Rules[] = {
-    {false, 8}, // model 0
-    {true, 8},  // model 1
-    {true, 8},  // model 2
-    {true, 8},  // model 3
-    {true, 4},  // model 4
-};
-
-double P1Level(const CSFRRam& r, std::uint8_t modelIndex, int reg, int bit) {
-    if (modelIndex >= std::size(kP1Rules)) {
+double P1Level(const CSFRRam& r, const P1KeyWiring& rule, int reg, int bit) {
+    if (!rule.wired) {
         return CKeyStatus::kLow;
     }
-    const P1KeyRule& rule = kP1Rules[modelIndex];
     const PortRegs& p1 = r.Map().ports[1];
     const int direction = r.ReadReg(p1.direction);
     if (direction == p1.width || (rule.ownLineFloats && BitOf(direction, bit))) {
@@ -201,11 +175,20 @@ int Family1GroupBit(const RegisterMap& m, int reg, int bit) {
 
 } // namespace
 
-PinEnableRule EnableRuleFor(std::string_view modelName) {
-    for (const NamedRule& entry : kEnableRules) {
-        if (entry.name == modelName) {
-            return entry.rule;
-        }
+PinEnableRule EnableRuleFor(KeyEnabling kind) {
+    switch (kind) {
+    case KeyEnabling::Line7Live:
+        return &EnabledRK7040;
+    case KeyEnabling::LowLinesScan:
+        return &EnabledRK7030;
+    case KeyEnabling::ExtraLines:
+        return &EnabledRK7021;
+    case KeyEnabling::OptionedLines:
+        return &EnabledRK7022;
+    case KeyEnabling::FourAndLine7:
+        return &EnabledRK7050;
+    case KeyEnabling::AllPins:
+        break;
     }
     return nullptr;
 }
@@ -222,7 +205,7 @@ double CKeyStatus::PinLevel(int reg, int bit) const {
     if (registers == nullptr) {
         return kLow;
     }
-    if (family == kFamily1) {
+    if (family1) {
         return Family1PinLevel(reg, bit);
     }
     const CSFRRam& r = *registers;
@@ -234,7 +217,7 @@ double CKeyStatus::PinLevel(int reg, int bit) const {
         return ScanLineLevel(r, reg, bit);
     }
     if (Is(reg, m.ports[1].data)) {
-        return P1Level(r, modelIndex, reg, bit);
+        return P1Level(r, model->p1Keys, reg, bit);
     }
     return kLow;
 }
@@ -264,7 +247,7 @@ void CKeyStatus::ReleasePin(int reg, int bit) {
     if (bit < 0 || bit > 7) {
         return; // no such line on an 8-bit register
     }
-    if (family == kFamily1) {
+    if (family1) {
         Family1ReleasePin(reg, bit);
         return;
     }

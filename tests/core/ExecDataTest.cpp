@@ -497,7 +497,7 @@ TEST_P(ExecDataTest, TableReadWrapsAtTheTop) {
     ProgramChip chip(GetParam());
     ASSERT_TRUE(chip.Load("TBRDI 0x60"));
     const std::uint16_t top[] = {0x9900};
-    chip.cpu->WriteProgram(top, ProgramMaskFor(chip.cpu->modelIndex));
+    chip.cpu->WriteProgram(top, chip.cpu->Model().programMask);
     chip.SetAll({{"TPU", 0xFF}, {"TPH", 0xFF}, {"TPL", 0xFF}});
     chip.RunLegal(1);
     chip.ExpectAll({{"0x60", 0x99}, {"TPU", 0x00}, {"TPH", 0x00}, {"TPL", 0x00}});

@@ -27,7 +27,7 @@ TEST_P(ModelTableTest, SelectionAppliesTheModelRow) {
     const ModelCase& c = GetParam();
     auto cpu = std::make_unique<CCpu>();
     cpu->SelectModel(16, 1, c.family, c.name, 0, 0, 0);
-    EXPECT_EQ(cpu->modelIndex, c.index);
+    EXPECT_EQ(cpu->Model().index, c.index);
     EXPECT_EQ(cpu->sfrCount, c.sfrCount);
     EXPECT_EQ(cpu->commonRamSize, c.commonRam);
     EXPECT_EQ(cpu->HasCommonRam(), c.commonRam > 0);

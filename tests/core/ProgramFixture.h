@@ -63,7 +63,7 @@ public:
             ADD_FAILURE() << "assembling for " << model_ << ":\n" << text << "source:\n" << source;
             return false;
         }
-        const std::uint32_t mask = ProgramMaskFor(cpu->modelIndex);
+        const std::uint32_t mask = cpu->Model().programMask;
         bool first = true;
         for (const ListingLine& line : result_.listing) {
             if (!line.address || line.words.empty()) {

@@ -1,7 +1,6 @@
 // The chip reset: every model's register defaults, written in order through the write path.
 
 #include "engine/CEmuEngine.h"
-#include "engine/ResetTables.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -134,16 +133,18 @@ TEST(ChipReset, GoesThroughTheWritePathWhereDataBreakpointsSeeIt) {
 
 TEST(ChipReset, TablesEndWithSyscon) {
     for (const char* model : {"RK7040", "RK7021", "RK7022", "RK7030", "RK7050"}) {
-        const auto table = ResetTableFor(kFamily3, model);
+        const auto table = ChipModelFor(kFamily3, model).resetWrites;
         ASSERT_FALSE(table.empty()) << model;
-        const RegisterMap& map = RegisterMapFor(kFamily3, LookupModel(model).index);
+        const RegisterMap& map = ChipModelFor(kFamily3, model).Map();
         EXPECT_EQ(table.back().reg, map.syscon) << model;
     }
-    EXPECT_TRUE(ResetTableFor(kFamily3, "RK7030P").empty());
-    EXPECT_TRUE(ResetTableFor(kFamily3, "unknown").empty());
-    EXPECT_TRUE(ResetTableFor(kFamilyNone, "RK7030").empty());
-    EXPECT_EQ(ResetTableFor(kFamily3, "RK7030").size(),
-              ResetTableFor(kFamily3, "RK7021").size() + 3);
+    const auto table = [](int family, const char* model) {
+        return ChipModelFor(family, model).resetWrites;
+    };
+    EXPECT_TRUE(table(kFamily3, "RK7030P").empty());
+    EXPECT_TRUE(table(kFamily3, "unknown").empty());
+    EXPECT_TRUE(table(kFamilyNone, "RK7030").empty());
+    EXPECT_EQ(table(kFamily3, "RK7030").size(), table(kFamily3, "RK7021").size() + 3);
 }
 
 } // namespace

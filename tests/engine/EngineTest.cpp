@@ -34,18 +34,18 @@ TEST(Engine, ConstructionLeavesAnUnconfiguredStoppedEngine) {
     EXPECT_EQ(engine->LcdColumns(), 0);
     EXPECT_EQ(engine->LcdMemoryType(), 0);
     // The construction-time set-up selects no model.
-    EXPECT_EQ(engine->Cpu().modelIndex, kNoModel);
+    EXPECT_EQ(engine->Cpu().Model().index, kNoModel);
     EXPECT_FALSE(engine->Cpu().HasCommonRam());
 }
 
 TEST(Engine, ConfigurationTakesEffectAtInit) {
     auto engine = std::make_unique<CEmuEngine>();
     engine->ConfigureEngine("RK7030", 16, 1, 60);
-    EXPECT_EQ(engine->Cpu().modelIndex, kNoModel);
+    EXPECT_EQ(engine->Cpu().Model().index, kNoModel);
     EXPECT_EQ(engine->InitEngine(0), 1);
     EXPECT_EQ(engine->IsInitialized(), 1);
     EXPECT_EQ(engine->ImageWords(), 0x20000);
-    EXPECT_EQ(engine->Cpu().modelIndex, 2);
+    EXPECT_EQ(engine->Cpu().Model().index, 2);
     EXPECT_EQ(engine->Cpu().sfrCount, 55);
     EXPECT_EQ(engine->Cpu().commonRamSize, 73);
     EXPECT_EQ(engine->Cpu().bankCount, 16);

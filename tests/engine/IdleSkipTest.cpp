@@ -3,7 +3,7 @@
 // pressed during the halt run once pass by pass and once with the idle passes skipped; the two
 // chips must agree in every cell at every key event and at the end.
 
-#include "core/ChipModels.h"
+#include "core/ChipModel.h"
 #include "core/RegisterMap.h"
 #include "engine/ChipStateCompare.h"
 #include "engine/EngineTestSupport.h"
@@ -44,7 +44,7 @@ constexpr int kIsrCell = 3;
 // the chip (PWKE bit 0, the lines pulled high where the model has a pull level, KLOW), starts
 // timer 1 as the scenario says, then halts in a loop that counts its wake-ups.
 std::string Program(const char* model, const Scenario& s) {
-    const RegisterMap& m = RegisterMapFor(kFamily3, LookupModel(model).index);
+    const RegisterMap& m = ChipModelFor(kFamily3, model).Map();
     const TimerRegs& t1 = m.timers[1];
     int control = s.select << t1.selectShift | 1 << t1.run.bit;
     control |= s.haltWake ? 1 << t1.haltWake.bit : 0;

@@ -544,7 +544,7 @@ TEST(KeyMatrixSetUp, KeepHoldsTheKeysAndRecordsHolds) {
     EXPECT_EQ(cpu->sfr.Holds()[0].bit, 2);
     EXPECT_EQ(cpu->sfr.Holds()[0].value, 0); // scan output 57 is 0 after set-up
 
-    keys.SetUp(&cpu->sfr, kFamilySkip, "RK7030", 0, 0, 0); // does nothing
+    cpu->SelectModel(16, 1, kFamilySkip, "RK7030", 0, 0, 0); // does nothing
     EXPECT_EQ(keys.Keys().size(), 1u);
     cpu->SelectModel(16, 1, 3, "RK7030", 0, 0, 0);
     EXPECT_TRUE(keys.Keys().empty());

@@ -59,7 +59,7 @@ int InfoCommand(Arguments args) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "model %s: index %d, SFR count %d, common RAM %d cells, register file %d cells\n",
-                  cpu.modelName.c_str(), cpu.modelIndex, cpu.sfrCount, cpu.commonRamSize,
+                  cpu.modelName.c_str(), cpu.Model().index, cpu.sfrCount, cpu.commonRamSize,
                   cpu.Map().regCount);
     std::string out = line;
     out += "image: " + std::to_string(contents.fileWords) + " words";

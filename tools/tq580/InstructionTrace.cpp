@@ -116,7 +116,7 @@ void InstructionTrace::WriteChangedRegisters(const CCpu& cpu) {
         }
     }
     // Model 0's second copy of registers 37..63.
-    if (cpu.family == kFamily3 && cpu.modelIndex == 0) {
+    if (cpu.Map().window.Exists()) {
         for (unsigned w = 0; w < windowRegs_.size(); ++w) {
             const int now = cpu.sfr.windowRegs[w];
             if (now != windowRegs_[w]) {

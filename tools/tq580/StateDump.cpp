@@ -90,7 +90,7 @@ std::string FormatStateDump(const CEmuEngine& engine, const RunOutcome& outcome)
 
     // Only model 0 of the 16-bit core has the register window.
     JsonList window;
-    if (cpu.family == kFamily3 && cpu.modelIndex == 0) {
+    if (cpu.Map().window.Exists()) {
         for (const RegisterCell& cell : sfr.windowRegs) {
             window.Add(cell);
         }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace tq580 {
 
@@ -21,8 +20,8 @@ struct ResetWrite {
     Kind kind = Kind::Write;
 };
 
-// The reset table of a family and model name; empty when the reset writes no registers
-// (RK7030P, names outside the model table, other families).
-std::span<const ResetWrite> ResetTableFor(int family, std::string_view modelName);
+// The reset table of a family and model index; empty when the reset writes no registers
+// (RK7030P, names outside the model table, other families). Model selection reads it once.
+std::span<const ResetWrite> ResetTableFor(int family, std::uint8_t modelIndex);
 
 } // namespace tq580

@@ -1,4 +1,4 @@
-#include "engine/ResetTables.h"
+#include "core/ResetTables.h"
 
 #include "core/ChipModels.h"
 
@@ -61,26 +61,25 @@ constexpr auto kRk7030 = Concat(kTableA, kRk7030Port2, kTableASyscon);
 
 } // namespace
 
-std::span<const ResetWrite> ResetTableFor(int family, std::string_view modelName) {
+std::span<const ResetWrite> ResetTableFor(int family, std::uint8_t modelIndex) {
     if (family == kFamily1) {
         return kSecondFamily;
     }
     if (family != kFamily3) {
         return {};
     }
-    if (modelName == "RK7040") {
+    switch (modelIndex) {
+    case 0: // RK7040
         return kRk7040;
-    }
-    if (modelName == "RK7030") {
-        return kRk7030;
-    }
-    if (modelName == "RK7021" || modelName == "RK7022") {
+    case 1: // RK7021, RK7022
         return kRk7021;
-    }
-    if (modelName == "RK7050") {
+    case 2: // RK7030
+        return kRk7030;
+    case 4: // RK7050
         return kRk7050;
+    default: // RK7030P and names outside the table
+        return {};
     }
-    return {};
 }
 
 } // namespace tq580
