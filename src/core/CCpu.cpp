@@ -37,7 +37,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     dataBreakHit = 0;
     ramBreakpoints.ClearBreakpoints();
 
-    sfr.SetUp(this, *model);
+    sfr.SetUp(this, &ramBreakpoints, *model);
     if (keep != 0) {
         sfr.internalAccess = 1;
     }

@@ -30,7 +30,7 @@
 
 namespace tq580 {
 
-class CCpu {
+class CCpu final : private RegisterFileHost {
 public:
     static constexpr unsigned kBanks = 256;
     static constexpr unsigned kBankCells = 128;
@@ -39,7 +39,7 @@ public:
     static constexpr unsigned kStackCells = 256;
 
     CCpu();
-    virtual ~CCpu() = default;
+    ~CCpu() = default;
     CCpu(const CCpu&) = delete;
     CCpu& operator=(const CCpu&) = delete;
 
@@ -221,6 +221,12 @@ public:
     ServiceSchedule serviceSchedule;
 
 private:
+    // The register file's questions to the chip.
+    int BankCount() const override { return bankCount; }
+    int LcdBankCount() const override { return lcdBankCount; }
+    void StartTimer(int n) override { LoadTimer(n); }
+    void DataBreakpointHit() override { dataBreakHit = 1; }
+
     // How a data address behaves; built from the register map at model selection.
     enum class DataPort : std::uint8_t {
         Dead,

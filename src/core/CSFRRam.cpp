@@ -1,6 +1,5 @@
 #include "core/CSFRRam.h"
 
-#include "core/CCpu.h"
 #include "core/ChipModel.h"
 
 #include <algorithm>
@@ -12,14 +11,14 @@ CSFRRam::CSFRRam() : map(&ChipModelFor(kFamilyNone, {}).Map()) {
     holdKeys.reserve(16);
 }
 
-void CSFRRam::SetUp(CCpu* newOwner, const ChipModel& model) {
-    owner = newOwner;
+void CSFRRam::SetUp(RegisterFileHost* newHost, CRamBPM* newWatch, const ChipModel& model) {
+    host = newHost;
     internalAccess = 0;
     portLatch.fill(0);
     holdKeys.clear();
 
     map = &model.Map();
-    watch = owner != nullptr ? &owner->ramBreakpoints : nullptr;
+    watch = newWatch;
     hasWindow = map->window.Exists();
     windowReg = hasWindow ? map->window.reg : 0;
     BuildRoles();
@@ -100,8 +99,8 @@ void CSFRRam::BuildPortSlots() {
 }
 
 void CSFRRam::CheckBreakpoint(unsigned r, int v) {
-    if (watch->CheckWrite(static_cast<int>(r), v) && owner != nullptr) {
-        owner->dataBreakHit = 1;
+    if (watch->CheckWrite(static_cast<int>(r), v) && host != nullptr) {
+        host->DataBreakpointHit();
     }
 }
 

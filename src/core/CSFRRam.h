@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/RegisterCell.h"
+#include "core/RegisterFileHost.h"
 #include "core/RegisterMap.h"
 #include "peripherals/CRamBPM.h"
 
@@ -18,7 +19,6 @@
 
 namespace tq580 {
 
-class CCpu;
 struct ChipModel;
 
 // A port bit that reads as `value` whatever the firmware writes to the port.
@@ -41,7 +41,8 @@ public:
 
     // Register file set-up at model selection: clears every cell and performs the model's
     // initial register writes through the write handler.
-    void SetUp(CCpu* owner, const ChipModel& model);
+    // host may be nullptr (a register file on its own: banks 0, no timers, no watch).
+    void SetUp(RegisterFileHost* host, CRamBPM* watch, const ChipModel& model);
 
     // Low 8 bits of register r. On model 0 with the window selected, 37..63 read the second copy.
     int ReadReg(unsigned r) const {
@@ -177,7 +178,6 @@ public:
     // ---- State (public: the core, peripherals and the state dump read it) -----------------
     std::array<RegisterCell, kCells> regs{};
     std::array<RegisterCell, kWindowCells> windowRegs{};
-    CCpu* owner = nullptr;
     int internalAccess = 0;
     std::array<int, 5> portLatch{};
     std::vector<HOLDKEY> holdKeys;
@@ -225,7 +225,8 @@ private:
     void ComposeConfiguredP0();
 
     const RegisterMap* map;
-    CRamBPM* watch = nullptr; // the owner's data breakpoints
+    RegisterFileHost* host = nullptr;
+    CRamBPM* watch = nullptr; // the chip's data breakpoints
     bool hasWindow = false;
     std::uint8_t windowReg = 0;
     // true where a write is a plain store: no rule, no port, no window, inside the file.

@@ -5,7 +5,6 @@
 // port's data register from the firmware's output latch, the pull level of input lines and the
 // bits that held keys keep.
 
-#include "core/CCpu.h"
 #include "core/CSFRRam.h"
 
 namespace tq580 {
@@ -23,7 +22,7 @@ constexpr int ExpandNibbles(int field) {
 int CSFRRam::PreStore(unsigned r, int v) {
     const std::uint8_t role = roles[r];
     if (role & kRoleBank) {
-        const int banks = owner != nullptr ? owner->bankCount : 0;
+        const int banks = host != nullptr ? host->BankCount() : 0;
         if (map->bankMaskAlways) {
             v &= banks - 1;
         } else {
@@ -41,7 +40,7 @@ int CSFRRam::PreStore(unsigned r, int v) {
         v |= 0x80; // indirect pointers 1 and 2 always reach the banked window
     }
     if (role & kRoleLcdBank) {
-        const int lcdBanks = owner != nullptr ? owner->lcdBankCount : 0;
+        const int lcdBanks = host != nullptr ? host->LcdBankCount() : 0;
         v &= (lcdBanks - 1) & 0xFF;
     }
     if (role & kRoleTimerRun) {
@@ -53,7 +52,7 @@ int CSFRRam::PreStore(unsigned r, int v) {
 // A timer starts when a write sets its run bit while the stored bit is 0. It loads before the
 // value is stored, so the load sees the prescaler and reload of before this write.
 void CSFRRam::StartTimers(unsigned r, int v) {
-    if (owner == nullptr) {
+    if (host == nullptr) {
         return;
     }
     const int stored = regs[r];
@@ -65,7 +64,7 @@ void CSFRRam::StartTimers(unsigned r, int v) {
         const bool wasRunning = (stored >> t.run.bit) & 1;
         const int startBit = t.startOnBit7 ? 7 : t.run.bit;
         if (!wasRunning && ((v >> startBit) & 1)) {
-            owner->LoadTimer(n);
+            host->StartTimer(n);
         }
     }
 }
