@@ -7,6 +7,7 @@ CCpu::CCpu()
     : bankedRam(std::make_unique<int[]>(kBankedCells)),
       progMem(MakeZeroedArray<std::uint16_t>(kProgramWords)) {
     BuildDataPorts();
+    InitTimers();
 }
 
 void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
@@ -49,16 +50,21 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     BuildDataPorts();
 
     repeatCount = 0;
-    runState = 1;
+    runState = RunState::MainClock;
     ClearZeroedArray(progMem, kProgramWords);
     instrCycles = 1;
     cyclePhase = 1;
 
     keyStatus.SetUp(&sfr, *model, keep, line3Option, line7Option);
     serviceSchedule.Restart();
-    timer0.Init(&clock, &sfr);
-    timer1.Init(&clock, &sfr);
-    timer2.Init(&clock, &sfr);
+    InitTimers();
+}
+
+// Binds each timer to its entry in the register map the register file uses, and clears it.
+void CCpu::InitTimers() {
+    for (std::size_t n = 0; n < timers.size(); ++n) {
+        timers[n].Init(Map().timers[n], &clock, &sfr);
+    }
 }
 
 void CCpu::WriteProgram(std::span<const std::uint16_t> words, std::uint32_t start) {
@@ -96,18 +102,8 @@ std::uint32_t CCpu::Pop() {
 }
 
 void CCpu::LoadTimer(int n) {
-    switch (n) {
-    case 0:
-        timer0.Load();
-        break;
-    case 1:
-        timer1.Load();
-        break;
-    case 2:
-        timer2.Load();
-        break;
-    default:
-        break;
+    if (n >= 0 && n < static_cast<int>(timers.size())) {
+        timers[static_cast<std::size_t>(n)].Load();
     }
 }
 

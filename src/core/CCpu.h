@@ -8,6 +8,7 @@
 #include "core/Executor.h"
 #include "core/InstructionSet.h"
 #include "core/RegisterMap.h"
+#include "core/RunState.h"
 #include "core/ServiceSchedule.h"
 #include "peripherals/CFlashMem.h"
 #include "peripherals/CKeyStatus.h"
@@ -94,23 +95,23 @@ public:
     bool HasExecutor() const { return model->hasExecutor; }
     // One machine cycle: the instruction runs in its first cycle, then the key scan follows.
     int Step();
-    // Moves between run states 1 and 2 to follow SYSCON's clock select.
+    // Moves between the two running states to follow SYSCON's clock select.
     void FollowClockSelect();
-    int GetRunState() const { return runState.load(std::memory_order_relaxed); }
-    void SetRunState(int state) { runState.store(state, std::memory_order_relaxed); }
+    RunState GetRunState() const { return runState.load(std::memory_order_relaxed); }
+    void SetRunState(RunState state) { runState.store(state, std::memory_order_relaxed); }
     // True when the family-3 peripherals are due for their service: once per 30 µs of the
     // chip's own time, counted in passes (ServiceSchedule).
     bool PeripheralTickDue() { return serviceSchedule.Due(); }
 
     // ---- Idle passes of the halted core ---------------------------------------------------
     // In the halt state a pass only ticks the clock, and every 126.72 passes the service ticks
-    // timer 1 and looks for a reason to wake. Until something can change, passes can be
-    // taken arithmetically instead of one by one, with the same end state.
+    // the timer that counts in halt (timer 1) and looks for a reason to wake. Until something can
+    // change, passes can be taken arithmetically instead of one by one, with the same end state.
     // True when the next pass is such an idle pass: family 3 halted, no key down, no release
     // posted, the clock settled.
     bool CanSkipIdlePasses() const {
-        return GetRunState() == 4 && family == kFamily3 && model->hasExecutor && keyStatus.Idle() &&
-               clock.IsSteady();
+        return GetRunState() == RunState::Halt && family == kFamily3 && model->hasExecutor &&
+               keyStatus.Idle() && clock.IsSteady();
     }
     // The idle passes before the pass in which the halt can end (a waking key line, or a
     // timer-1 overflow with its halt wake-up enabled); ServiceSchedule::kNever when nothing
@@ -136,8 +137,10 @@ public:
     int ServicePeripherals();
     // The model's condition for leaving stop or halt.
     bool CheckWakeUp();
-    // Run state 1 or 2, as SYSCON's clock select says.
-    int RunningState() { return sfr.GetClockSelect() ? 1 : 2; }
+    // The running state SYSCON's clock select chooses.
+    RunState RunningState() {
+        return sfr.GetClockSelect() ? RunState::MainClock : RunState::SubClock;
+    }
 
     // Drives the key scan outputs after every executed instruction.
     void ScanUpdate();
@@ -199,16 +202,14 @@ public:
     std::uint8_t sfrCount = 0;
     CWDT watchdog;
     CAlu alu;
-    std::atomic<int> runState{1};
+    std::atomic<RunState> runState{RunState::MainClock};
     int family = 0; // the family code as selected (the description keeps 3, 1 or none)
     int commonRamSize = 0;
     std::string modelName; // the name as selected, also when it is outside the model table
     int bankCount = 0;
     int lcdBankCount = 0;
     CKeyStatus keyStatus;
-    CTimer0 timer0;
-    CTimer1 timer1;
-    CTimer2 timer2;
+    std::array<CTimer, 3> timers; // timer n is the model's register map's timers[n]
     CRamBPM ramBreakpoints;
     CSFRRam sfr;
     CLCDRam lcd;
@@ -241,6 +242,7 @@ private:
     };
 
     void BuildDataPorts();
+    void InitTimers();
     int ReadEffective(unsigned e, int bank);
     void WriteEffective(unsigned e, int bank, int v);
     int ReadLcdPort();

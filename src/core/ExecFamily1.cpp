@@ -30,7 +30,7 @@ int ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
 int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.AdvancePC(1);
     cpu.instrCycles = 1;
-    cpu.runState = cpu.sfr.GetHaltMode() ? 4 : 3;
+    cpu.runState = cpu.sfr.GetHaltMode() ? RunState::Halt : RunState::Stop;
     return 0;
 }
 

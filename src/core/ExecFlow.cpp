@@ -27,13 +27,13 @@ int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.AdvancePC(1);
     cpu.instrCycles = 1;
     if (cpu.sfr.GetHaltMode()) {
-        cpu.runState = 4;
+        cpu.runState = RunState::Halt;
         return 0;
     }
     if (cpu.haltPause != nullptr) {
         cpu.haltPause(CCpu::kHaltPauseMs);
     }
-    cpu.runState = 3;
+    cpu.runState = RunState::Stop;
     return 0;
 }
 

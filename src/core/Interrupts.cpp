@@ -69,9 +69,8 @@ unsigned OpenLines(const CCpu& cpu, const RegisterMap& map) {
 
 // A timer enters when its enable is set and it has an overflow to give; with the enable clear
 // the overflow is left for a later sample.
-template <int N>
-bool TimerRequests(const CSFRRam& sfr, const RegisterMap& map, CTimer<N>& timer) {
-    return sfr.RawRegBit(map.timers[N].enable) == 1 && timer.TakeOverflow();
+bool TimerRequests(const CSFRRam& sfr, CTimer& timer) {
+    return sfr.RawRegBit(timer.Regs().enable) == 1 && timer.TakeOverflow();
 }
 
 } // namespace
@@ -98,17 +97,11 @@ void CCpu::SampleInterrupts() {
         }
     }
 
-    if (TimerRequests(sfr, map, timer0)) {
-        sfr.SetTIFBit(0, 1);
-        EnterInterrupt(map.timerVector);
-    }
-    if (TimerRequests(sfr, map, timer1)) {
-        sfr.SetTIFBit(1, 1);
-        EnterInterrupt(map.timerVector);
-    }
-    if (TimerRequests(sfr, map, timer2)) {
-        sfr.SetTIFBit(2, 1);
-        EnterInterrupt(map.timerVector);
+    for (CTimer& timer : timers) {
+        if (TimerRequests(sfr, timer)) {
+            sfr.SetTIFBit(timer.Regs().traits.flagBit, 1);
+            EnterInterrupt(map.timerVector);
+        }
     }
 }
 

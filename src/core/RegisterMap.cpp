@@ -5,6 +5,13 @@
 namespace tq580 {
 namespace {
 
+// What sets the timers apart besides their registers, the same on every model. Timer 1 is the
+// slow one (prescale from 4) that keeps counting in halt, where its overflow may end the halt,
+// and its enabled overflow waits for GIE where the others lose theirs.
+constexpr TimerTraits kTimer0Traits{{1, 4, 16, 64}, 0, false, false};
+constexpr TimerTraits kTimer1Traits{{4, 16, 64, 256}, 1, true, true};
+constexpr TimerTraits kTimer2Traits{{1, 2, 4, 8}, 2, false, false};
+
 // ---- RK7040 (model 0) --------------------------------------------------------------------
 
 constexpr WriteAction kModel0Actions[] = {
@@ -32,9 +39,9 @@ constexpr RegisterMap MakeModel0() {
     m.syscon = 32, m.window = {32, 7}, m.indcon = 33;
     m.lcdd = 14, m.lcdAddr = 34, m.lcdBank = 35, m.lcdBankMask = 3;
     m.tif = 36, m.pie = 53, m.pif = 54;
-    m.timers[0] = {37, 0, {37, 2}, {37, 3}, {37, 4}, {}, 38, 39, false};
-    m.timers[1] = {42, 0, {}, {42, 3}, {42, 4}, {42, 7}, 43, kNoReg, false};
-    m.timers[2] = {44, 0, {}, {44, 3}, {44, 4}, {}, 45, kNoReg, false};
+    m.timers[0] = {37, 0, {37, 2}, {37, 3}, {37, 4}, {}, 38, 39, false, kTimer0Traits};
+    m.timers[1] = {42, 0, {}, {42, 3}, {42, 4}, {42, 7}, 43, kNoReg, false, kTimer1Traits};
+    m.timers[2] = {44, 0, {}, {44, 3}, {44, 4}, {}, 45, kNoReg, false, kTimer2Traits};
     m.ports[0] = {49, 50, 51, 0xFF, 0};
     m.ports[1] = {55, 56, 57, 0xFF, 0};
     m.ports[2] = {58, 59, 60, 0x0F, 0};
@@ -72,9 +79,9 @@ constexpr InitialWrite kModel2Init[] = {
 // Timers of models 1 to 4: T0CON and T1CON share register 35, TIE is register 33.
 constexpr void SetSharedTimers(RegisterMap& m) {
     m.tie = 33;
-    m.timers[0] = {35, 0, {35, 2}, {35, 3}, {33, 0}, {}, 36, 37, false};
-    m.timers[1] = {35, 4, {}, {35, 6}, {33, 1}, {35, 7}, 38, kNoReg, false};
-    m.timers[2] = {39, 0, {}, {39, 3}, {33, 2}, {}, 40, kNoReg, false};
+    m.timers[0] = {35, 0, {35, 2}, {35, 3}, {33, 0}, {}, 36, 37, false, kTimer0Traits};
+    m.timers[1] = {35, 4, {}, {35, 6}, {33, 1}, {35, 7}, 38, kNoReg, false, kTimer1Traits};
+    m.timers[2] = {39, 0, {}, {39, 3}, {33, 2}, {}, 40, kNoReg, false, kTimer2Traits};
 }
 
 // Core registers of models 1 to 4.
@@ -192,9 +199,9 @@ constexpr RegisterMap MakeFamily1() {
     m.lcdBankLimit = true;
     m.pif = 56, m.pie = 57, m.tif = 58, m.tie = 59;
     m.timerVector = 4;
-    m.timers[0] = {52, 0, {52, 2}, {52, 3}, {59, 0}, {}, 49, 50, false};
-    m.timers[1] = {52, 4, {}, {52, 6}, {59, 1}, {52, 7}, 51, kNoReg, false};
-    m.timers[2] = {54, 5, {}, {54, 3}, {59, 2}, {}, 17, kNoReg, true};
+    m.timers[0] = {52, 0, {52, 2}, {52, 3}, {59, 0}, {}, 49, 50, false, kTimer0Traits};
+    m.timers[1] = {52, 4, {}, {52, 6}, {59, 1}, {52, 7}, 51, kNoReg, false, kTimer1Traits};
+    m.timers[2] = {54, 5, {}, {54, 3}, {59, 2}, {}, 17, kNoReg, true, kTimer2Traits};
     m.ports[0] = {25, kNoReg, kNoReg, 0xFF, 0};
     m.keycon = 34;
     m.kall = {34, 4}, m.kscan = {34, 5};

@@ -6,6 +6,7 @@
 // instead of comparing model numbers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -33,7 +34,19 @@ struct PortRegs {
     constexpr bool Exists() const { return data != kNoReg; }
 };
 
-// The registers one timer reads. The prescaler select is two bits at `selectShift`.
+// What sets one timer apart from the other two besides where its registers are. The same on
+// every model: every register map gives timer n the same traits.
+struct TimerTraits {
+    std::array<std::uint16_t, 4> prescale{}; // factor by the two-bit prescaler select
+    std::uint8_t flagBit = 0;                // its bit in TIF
+    bool countsInHalt = false;               // runs on the sub clock, which halt leaves alive
+    // In the running service an enabled overflow stays pending while GIE is clear, instead of
+    // being lost.
+    bool overflowWaitsForGie = false;
+};
+
+// The registers one timer reads, and its traits. The prescaler select is two bits at
+// `selectShift`.
 struct TimerRegs {
     std::uint8_t control = kNoReg;
     std::uint8_t selectShift = 0;
@@ -44,6 +57,7 @@ struct TimerRegs {
     std::uint8_t reloadLow = kNoReg;
     std::uint8_t reloadHigh = kNoReg; // timer 0's 16-bit reload
     bool startOnBit7 = false;         // family 1 timer 2: bit 7 of the written value starts it
+    TimerTraits traits;
 };
 
 // A special action that a direct data write to `address` performs before the register write.

@@ -20,16 +20,15 @@ int CCpu::RunOnce() {
 int CCpu::RunOnceFamily3() {
     clock.Tick();
     switch (GetRunState()) {
-    case 1:
+    case RunState::MainClock:
         return clock.MainTick() ? Step() : kNothingCompleted;
-    case 2:
+    case RunState::SubClock:
         return clock.SubTick() ? Step() : kNothingCompleted;
-    case 3:
-    case 4:
+    case RunState::Stop:
+    case RunState::Halt:
         return kCompleted; // an idle tick completes the slice
-    default:
-        return kNothingCompleted;
     }
+    return kNothingCompleted;
 }
 
 int CCpu::Step() {
@@ -55,11 +54,11 @@ int CCpu::Step() {
 void CCpu::FollowClockSelect() {
     // SYSCON is read once: nothing between the two tests could change it.
     const int select = sfr.GetClockSelect();
-    const int state = GetRunState();
-    if (select == 0 && state == 1) {
-        SetRunState(2);
-    } else if (select == 1 && state == 2) {
-        SetRunState(1);
+    const RunState state = GetRunState();
+    if (select == 0 && state == RunState::MainClock) {
+        SetRunState(RunState::SubClock);
+    } else if (select == 1 && state == RunState::SubClock) {
+        SetRunState(RunState::MainClock);
     }
 }
 

@@ -1,15 +1,14 @@
 // One pass of the second family's clocking. Unlike family 3, whose timers are serviced once per
 // 30 µs of chip time, its timers count once per pass while they run, and its halt state is left
-// in the pass itself: on a waking key line, or on a timer-1 overflow that may also enter the
-// timer interrupt at once.
+// in the pass itself: on a waking key line, or on an overflow of the timer with its halt wake-up
+// set (timer 1), which may also enter the timer interrupt at once.
 
 #include "core/CCpu.h"
 
 namespace tq580 {
 namespace {
 
-template <int N>
-void TickIfCounting(CTimer<N>& timer) {
+void TickIfCounting(CTimer& timer) {
     if (timer.IsCounting()) {
         timer.Tick();
     }
@@ -26,38 +25,42 @@ int CCpu::RunOnceFamily1() {
             return kNothingCompleted;
         }
     }
-    const int state = GetRunState();
+    const RunState state = GetRunState();
     switch (state) {
-    case 1:
-    case 2:
+    case RunState::MainClock:
+    case RunState::SubClock:
         // The overflows stay pending for the interrupt logic, which takes them.
-        TickIfCounting(timer0);
-        TickIfCounting(timer1);
-        TickIfCounting(timer2);
-        if (state == 1 ? clock.MainTick() : clock.SubTick()) {
+        for (CTimer& timer : timers) {
+            TickIfCounting(timer);
+        }
+        if (state == RunState::MainClock ? clock.MainTick() : clock.SubTick()) {
             return Step();
         }
         return kNothingCompleted;
-    case 3:
+    case RunState::Stop:
         return kCompleted;
-    case 4: {
-        TickIfCounting(timer1);
+    case RunState::Halt:
+        for (CTimer& timer : timers) {
+            if (timer.Regs().traits.countsInHalt) {
+                TickIfCounting(timer);
+            }
+        }
         if (CheckWakeUp()) {
             SetRunState(RunningState());
         }
-        const TimerRegs& t1 = Map().timers[1];
-        if (sfr.RawRegBit(t1.haltWake) == 1 && timer1.TakeOverflow()) {
-            SetRunState(RunningState());
-            if (sfr.RawRegBit(t1.enable) == 1) {
-                sfr.SetTIFBit(1, 1);
-                EnterInterrupt(Map().timerVector);
+        for (CTimer& timer : timers) {
+            const TimerRegs& t = timer.Regs();
+            if (sfr.RawRegBit(t.haltWake) == 1 && timer.TakeOverflow()) {
+                SetRunState(RunningState());
+                if (sfr.RawRegBit(t.enable) == 1) {
+                    sfr.SetTIFBit(t.traits.flagBit, 1);
+                    EnterInterrupt(Map().timerVector);
+                }
             }
         }
         return kCompleted; // an idle tick completes the slice
     }
-    default:
-        return kNothingCompleted;
-    }
+    return kNothingCompleted;
 }
 
 } // namespace tq580

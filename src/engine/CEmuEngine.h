@@ -117,7 +117,7 @@ public:
     }
     // Whether a wake signal waits to be taken by the stop-state wait.
     bool WakePending() { return wakeEvent.IsSignalled(); }
-    int GetRunState() const { return cpu.GetRunState(); }
+    RunState GetRunState() const { return cpu.GetRunState(); }
 
     // ---- Display (user-interface thread) ----------------------------------------------------
     static constexpr std::size_t kLcdBufferWords = 160;

@@ -62,7 +62,7 @@ void CEmuEngine::BlankRk7040(int bank, int columns,
     const std::size_t n = static_cast<std::size_t>(columns);
     const bool blank = !(lcdcon & 0x20) || (lcdcon & 0x40) || (lcdcon & 0x03) == 0 ||
                        (sfr.RawRegBit(m.kscan) == 1 && sfr.RawRegBit(m.klow) == 0) ||
-                       (cpu.GetRunState() == 3 && sfr.RawRegBit(m.syscon, 1) == 0);
+                       (cpu.GetRunState() == RunState::Stop && sfr.RawRegBit(m.syscon, 1) == 0);
     if (blank) {
         Clear(buffer, 0, n);
         return;

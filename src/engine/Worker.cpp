@@ -155,7 +155,7 @@ int CEmuEngine::Slice(bool mayBlock) {
     if (!cpu.HasExecutor()) {
         return 0; // nothing would ever complete a slice: end as for an invalid instruction
     }
-    if (cpu.GetRunState() == 3) {
+    if (cpu.GetRunState() == RunState::Stop) {
         if (mayBlock) {
             wakeEvent.Wait();
         } else if (!wakeEvent.TryTake()) {

@@ -1,45 +1,39 @@
-// The three down-counting timers. They have no registers of their own: prescaler select,
-// reload and run bits are read from the register file at every load, directly from the main
-// register array (never through the data path, so reading them has no side effects).
+// One of the chip's three down-counting timers. They have no registers of their own: prescaler
+// select, reload and run bits are read from the register file at every load, directly from the
+// main register array (never through the data path, so reading them has no side effects). What
+// sets one timer apart from the others, its registers and traits, is its entry in the model's
+// register map, which model selection hands it.
 #pragma once
 
 #include "core/CSFRRam.h"
+#include "core/RegisterMap.h"
 #include "peripherals/CSystemClock.h"
 
-#include <array>
 #include <cstdint>
 
 namespace tq580 {
 
-template <int N>
 class CTimer {
-    static_assert(N >= 0 && N <= 2, "the chip has timers 0, 1 and 2");
-
 public:
-    // Prescale factor by the two-bit select of the timer's control register.
-    static constexpr std::array<std::uint32_t, 4> kPrescale =
-        N == 0   ? std::array<std::uint32_t, 4>{1, 4, 16, 64}
-        : N == 1 ? std::array<std::uint32_t, 4>{4, 16, 64, 256}
-                 : std::array<std::uint32_t, 4>{1, 2, 4, 8};
-
-    virtual ~CTimer() = default;
-
-    void Init(CSystemClock* systemClock, CSFRRam* registerFile) {
+    void Init(const TimerRegs& timerRegs, CSystemClock* systemClock, CSFRRam* registerFile) {
+        regs = &timerRegs;
         clock = systemClock;
         registers = registerFile;
         counter = 0;
         overflow = 0;
     }
 
+    // Its registers and traits in the selected model's map. Only valid after Init.
+    const TimerRegs& Regs() const { return *regs; }
+
     // counter = (reload + 1) × prescale, both read now. Leaves the overflow flag alone.
     void Load() { counter = Period(); }
 
     bool IsCounting() const {
-        if (registers == nullptr || clock == nullptr) {
+        if (regs == nullptr) {
             return false;
         }
-        const TimerRegs& t = Regs();
-        return registers->RawRegBit(t.run) == 1 && registers->RawRegBit(t.inhibit) == 0 &&
+        return registers->RawRegBit(regs->run) == 1 && registers->RawRegBit(regs->inhibit) == 0 &&
                clock->SubTick() == 1;
     }
 
@@ -81,28 +75,22 @@ public:
     std::uint32_t counter = 0;
 
 private:
-    const TimerRegs& Regs() const { return registers->Map().timers[N]; }
-
     std::uint32_t Period() const {
-        if (registers == nullptr) {
+        if (regs == nullptr) {
             return 0;
         }
-        const TimerRegs& t = Regs();
         const auto select =
-            static_cast<unsigned>(registers->RawReg(t.control) >> t.selectShift) & 3;
-        std::uint32_t reload = static_cast<std::uint32_t>(registers->RawReg(t.reloadLow));
-        if (t.reloadHigh != kNoReg) {
-            reload |= static_cast<std::uint32_t>(registers->RawReg(t.reloadHigh)) << 8;
+            static_cast<unsigned>(registers->RawReg(regs->control) >> regs->selectShift) & 3;
+        std::uint32_t reload = static_cast<std::uint32_t>(registers->RawReg(regs->reloadLow));
+        if (regs->reloadHigh != kNoReg) {
+            reload |= static_cast<std::uint32_t>(registers->RawReg(regs->reloadHigh)) << 8;
         }
-        return (reload + 1) * kPrescale[select];
+        return (reload + 1) * regs->traits.prescale[select];
     }
 
+    const TimerRegs* regs = nullptr; // set with the clock and the register file by Init
     CSystemClock* clock = nullptr;
     CSFRRam* registers = nullptr;
 };
-
-using CTimer0 = CTimer<0>;
-using CTimer1 = CTimer<1>;
-using CTimer2 = CTimer<2>;
 
 } // namespace tq580

@@ -1,6 +1,6 @@
 // The family-3 peripheral service by run state, and the wake-up condition of each model.
 //
-// Run states: 1 and 2 run on the main or the sub clock, 3 is stop (every clock off), 4 is halt
+// Run states (RunState): running on the main or the sub clock, stop (every clock off), and halt
 // (the core is idle but the sub clock, and with it timer 1 and the key lines, stays alive).
 
 #include "core/CCpu.h"
@@ -71,18 +71,17 @@ void HaltService(CCpu& cpu) {
 
 int CCpu::ServicePeripherals() {
     switch (GetRunState()) {
-    case 1:
-    case 2:
+    case RunState::MainClock:
+    case RunState::SubClock:
         ServiceRunningTimers(*this);
         return kServiceRunning;
-    case 3:
+    case RunState::Stop:
         return kServiceIdle; // stopped: nothing counts
-    case 4:
+    case RunState::Halt:
         HaltService(*this);
         return kServiceIdle;
-    default:
-        return kServiceRunning;
     }
+    return kServiceRunning;
 }
 
 bool CCpu::CheckWakeUp() {

@@ -13,14 +13,13 @@ namespace {
 
 // Steps 1 to 3 of servicing one timer: count if its gate is open and flag any overflow it holds
 // in TIF, a new one or one still waiting for the interrupt logic. False when it does not count.
-template <int N>
-bool CountAndFlag(CCpu& cpu, CTimer<N>& timer) {
+bool CountAndFlag(CCpu& cpu, CTimer& timer) {
     if (!timer.IsCounting()) {
         return false;
     }
     timer.Tick();
     if (timer.overflow == 1) {
-        cpu.sfr.ForceRegBit(cpu.Map().tif, N, 1);
+        cpu.sfr.ForceRegBit(cpu.Map().tif, timer.Regs().traits.flagBit, 1);
     }
     return true;
 }
@@ -32,38 +31,47 @@ void ServiceRunningTimers(CCpu& cpu) {
     const CSFRRam& sfr = cpu.sfr;
     const int gie = sfr.RawRegBit(map.syscon, map.gieBit);
 
-    // Timers 0 and 2 lose an overflow that finds GIE or their enable clear.
-    if (CountAndFlag(cpu, cpu.timer0) && (gie == 0 || sfr.RawRegBit(map.timers[0].enable) == 0)) {
-        cpu.timer0.overflow = 0;
-    }
-    // Timer 1 ignores GIE here: an enabled overflow waits until GIE is set again.
-    if (CountAndFlag(cpu, cpu.timer1) && sfr.RawRegBit(map.timers[1].enable) == 0) {
-        cpu.timer1.overflow = 0;
-    }
-    if (CountAndFlag(cpu, cpu.timer2) && (gie == 0 || sfr.RawRegBit(map.timers[2].enable) == 0)) {
-        cpu.timer2.overflow = 0;
+    // An overflow that finds its enable clear is lost, and so is one that finds GIE clear,
+    // unless the timer's enabled overflow waits for GIE to be set again (timer 1).
+    for (CTimer& timer : cpu.timers) {
+        if (!CountAndFlag(cpu, timer)) {
+            continue;
+        }
+        const TimerRegs& t = timer.Regs();
+        const bool kept =
+            sfr.RawRegBit(t.enable) == 1 && (gie == 1 || t.traits.overflowWaitsForGie);
+        if (!kept) {
+            timer.overflow = 0;
+        }
     }
 }
 
 void TickHaltTimer(CCpu& cpu) {
-    if (cpu.timer1.IsCounting()) {
-        cpu.timer1.Tick();
+    for (CTimer& timer : cpu.timers) {
+        if (timer.Regs().traits.countsInHalt && timer.IsCounting()) {
+            timer.Tick();
+        }
     }
 }
 
 bool TakeHaltTimerWake(CCpu& cpu) {
     const RegisterMap& map = cpu.Map();
     CSFRRam& sfr = cpu.sfr;
-    if (sfr.RawRegBit(map.timers[1].haltWake) == 0 || cpu.timer1.overflow != 1) {
-        return false;
+    bool woke = false;
+    for (CTimer& timer : cpu.timers) {
+        const TimerRegs& t = timer.Regs();
+        if (sfr.RawRegBit(t.haltWake) == 0 || timer.overflow != 1) {
+            continue;
+        }
+        sfr.ForceRegBit(map.tif, t.traits.flagBit, 1);
+        const bool enabled = sfr.RawRegBit(t.enable) == 1;
+        const bool gieOk = !map.haltWakeNeedsGie || sfr.RawRegBit(map.syscon, map.gieBit) == 1;
+        if (!enabled || !gieOk) {
+            timer.overflow = 0;
+        }
+        woke = true;
     }
-    sfr.ForceRegBit(map.tif, 1, 1);
-    const bool enabled = sfr.RawRegBit(map.timers[1].enable) == 1;
-    const bool gieOk = !map.haltWakeNeedsGie || sfr.RawRegBit(map.syscon, map.gieBit) == 1;
-    if (!enabled || !gieOk) {
-        cpu.timer1.overflow = 0;
-    }
-    return true;
+    return woke;
 }
 
 } // namespace tq580

@@ -55,7 +55,7 @@ struct Snapshot {
     int instrCycles = 0;
     int repeatCount = 0;
     int repeatStart = 0;
-    int runState = 0;
+    RunState runState = RunState::MainClock;
 
     explicit Snapshot(const CCpu& cpu) : pc(cpu.GetPC()) {
         for (unsigned r = 0; r < CSFRRam::kCells; ++r) {
@@ -352,7 +352,7 @@ TEST_P(ExecFlowTest, HaltAndStop) {
         g_pauseMilliseconds = 0;
         chip.cpu->haltPause = &RecordPause;
         chip.RunLegal(1);
-        EXPECT_EQ(chip.cpu->runState, haltMode ? 4 : 3);
+        EXPECT_EQ(chip.cpu->runState, haltMode ? RunState::Halt : RunState::Stop);
         EXPECT_EQ(g_pauseCalls, haltMode ? 0 : 1);
         EXPECT_EQ(g_pauseMilliseconds, haltMode ? 0 : 200);
         chip.ExpectAll({{"PC", 1}, {"cycles", 1}});
@@ -361,7 +361,7 @@ TEST_P(ExecFlowTest, HaltAndStop) {
     ASSERT_TRUE(chip.Load("HALT"));
     chip.Set("SYSCON", 0);
     chip.RunLegal(1);
-    EXPECT_EQ(chip.cpu->runState, 3) << "no pause hook: the stop state at once";
+    EXPECT_EQ(chip.cpu->runState, RunState::Stop) << "no pause hook: the stop state at once";
 }
 
 TEST_P(ExecFlowTest, SetStatusBits) {

@@ -38,11 +38,11 @@ TEST(Family1FlashProgram, ProgramsAndReadsBackThroughTheDataPorts) {
 
     engine->BeginManualRun();
     int passes = 0;
-    while (engine->GetRunState() != 3 && passes < 100000) {
+    while (engine->GetRunState() != RunState::Stop && passes < 100000) {
         ASSERT_EQ(engine->RunPass(), 1) << "at PC 0x" << std::hex << cpu.GetPC();
         ++passes;
     }
-    ASSERT_EQ(engine->GetRunState(), 3) << "the firmware did not reach its HALT";
+    ASSERT_EQ(engine->GetRunState(), RunState::Stop) << "the firmware did not reach its HALT";
     engine->StopEngine();
 
     constexpr std::uint8_t kBytes[] = {0x5A, 0x6B, 0x7C, 0x8D};

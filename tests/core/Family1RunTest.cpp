@@ -40,9 +40,9 @@ TEST(Family1Interrupts, EveryTimerEntersAtWordFour) {
         auto cpu = MakeRunningChip();
         cpu->sfr.WriteReg(kSyscon, Reg(*cpu, kSyscon) | kGie);
         cpu->sfr.WriteReg(kTie, 1 << n);
-        cpu->timer0.overflow = n == 0;
-        cpu->timer1.overflow = n == 1;
-        cpu->timer2.overflow = n == 2;
+        for (int k = 0; k < 3; ++k) {
+            cpu->timers[static_cast<std::size_t>(k)].overflow = n == k;
+        }
 
         ASSERT_EQ(cpu->ExecuteFamily1(), 0);
         EXPECT_EQ(cpu->GetPC(), 5u); // the NOP at 4 ran
@@ -69,10 +69,10 @@ TEST(Family1Interrupts, OnlyBitThreeEnables) {
     auto cpu = MakeRunningChip();
     cpu->sfr.WriteReg(kSyscon, (Reg(*cpu, kSyscon) & ~kGie) | 0x04);
     cpu->sfr.WriteReg(kTie, 0x02);
-    cpu->timer1.overflow = 1;
+    cpu->timers[1].overflow = 1;
     ASSERT_EQ(cpu->ExecuteFamily1(), 0);
     EXPECT_EQ(cpu->GetPC(), kStart + 1);
-    EXPECT_EQ(cpu->timer1.overflow, 1); // left for a later sample
+    EXPECT_EQ(cpu->timers[1].overflow, 1); // left for a later sample
 }
 
 int pauses = 0;
@@ -88,7 +88,8 @@ TEST(Family1Run, HaltStopsOrHaltsWithoutThePause) {
         cpu->WriteProgram(std::span<const std::uint16_t>(&kHalt, 1), kStart);
         cpu->sfr.WriteReg(kSyscon, (Reg(*cpu, kSyscon) & ~0x02) | (haltMode << 1));
         ASSERT_EQ(cpu->ExecuteFamily1(), 0);
-        EXPECT_EQ(cpu->GetRunState(), haltMode == 1 ? 4 : 3) << "halt mode " << haltMode;
+        EXPECT_EQ(cpu->GetRunState(), haltMode == 1 ? RunState::Halt : RunState::Stop)
+            << "halt mode " << haltMode;
         EXPECT_EQ(cpu->GetPC(), kStart + 1);
         EXPECT_EQ(pauses, 0);
     }
@@ -102,17 +103,17 @@ TEST(Family1Run, TimersCountOncePerPassAndTheOverflowEntersAtFour) {
     cpu->sfr.WriteReg(kSyscon, Reg(*cpu, kSyscon) | kGie);
     cpu->sfr.WriteReg(kTie, 0x02);
     cpu->sfr.WriteReg(kT1Con, 0x40); // run, prescaler 4; T1RL is 0
-    ASSERT_EQ(cpu->timer1.counter, 4u);
+    ASSERT_EQ(cpu->timers[1].counter, 4u);
 
     for (int pass = 0; pass < 4; ++pass) {
         cpu->RunOnce();
     }
     EXPECT_EQ(cpu->GetPC(), kStart + 3);
-    EXPECT_EQ(cpu->timer1.counter, 0u);
+    EXPECT_EQ(cpu->timers[1].counter, 0u);
     EXPECT_EQ(cpu->RunOnce(), CCpu::kCompleted);
     EXPECT_EQ(cpu->GetPC(), 5u);
     EXPECT_EQ(Reg(*cpu, kTif), 0x02);
-    EXPECT_EQ(cpu->timer1.counter, 4u);
+    EXPECT_EQ(cpu->timers[1].counter, 4u);
 }
 
 // In the halt state the pass ticks timer 1 and looks for a reason to run again.
@@ -121,44 +122,44 @@ TEST(Family1Run, HaltEndsOnATimerOneOverflowThatMayEnterAtOnce) {
         const char* name;
         int t1con;
         int tie;
-        int runState;
+        RunState runState;
         std::uint32_t pc;
         int tif;
         int overflowLeft;
     };
     constexpr Case kCases[] = {
-        {"wake and enter", 0x80, 0x02, 1, 4, 0x02, 0},
-        {"wake without the interrupt enable", 0x80, 0x00, 1, kStart, 0x00, 0},
-        {"no halt wake-up enable", 0x00, 0x02, 4, kStart, 0x00, 1},
+        {"wake and enter", 0x80, 0x02, RunState::MainClock, 4, 0x02, 0},
+        {"wake without the interrupt enable", 0x80, 0x00, RunState::MainClock, kStart, 0x00, 0},
+        {"no halt wake-up enable", 0x00, 0x02, RunState::Halt, kStart, 0x00, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto cpu = MakeRunningChip();
         cpu->sfr.WriteReg(kT1Con, c.t1con); // timer 1 not running: only the overflow counts
         cpu->sfr.WriteReg(kTie, c.tie);
-        cpu->timer1.overflow = 1;
-        cpu->SetRunState(4);
+        cpu->timers[1].overflow = 1;
+        cpu->SetRunState(RunState::Halt);
 
         EXPECT_EQ(cpu->RunOnce(), CCpu::kCompleted);
         EXPECT_EQ(cpu->GetRunState(), c.runState);
         EXPECT_EQ(cpu->GetPC(), c.pc);
         EXPECT_EQ(Reg(*cpu, kTif), c.tif);
-        EXPECT_EQ(cpu->timer1.overflow, c.overflowLeft);
+        EXPECT_EQ(cpu->timers[1].overflow, c.overflowLeft);
     }
 }
 
 TEST(Family1Run, HaltEndsOnAWakingKeyLine) {
     auto cpu = MakeRunningChip();
     cpu->sfr.WriteReg(kSyscon, Reg(*cpu, kSyscon) & ~0x01); // the sub clock
-    cpu->SetRunState(4);
+    cpu->SetRunState(RunState::Halt);
     cpu->sfr.WriteReg(kPwke, 0x10);
     cpu->sfr.WriteReg(kP0, 0xFF);
     EXPECT_EQ(cpu->RunOnce(), CCpu::kCompleted);
-    EXPECT_EQ(cpu->GetRunState(), 4);
+    EXPECT_EQ(cpu->GetRunState(), RunState::Halt);
 
     cpu->sfr.WriteReg(kP0, 0xEF);
     EXPECT_EQ(cpu->RunOnce(), CCpu::kCompleted);
-    EXPECT_EQ(cpu->GetRunState(), 2);
+    EXPECT_EQ(cpu->GetRunState(), RunState::SubClock);
     EXPECT_EQ(cpu->GetPC(), kStart);
 }
 

@@ -91,7 +91,7 @@ TEST(InterruptTest, PortLinesEnterBeforeTimers) {
     SetBit(*cpu, cpu->Map().klow, 1);
     SetBit(*cpu, cpu->Map().timers[1].enable, 1);
     AskLines(*cpu, 0x01);
-    cpu->timer1.overflow = 1;
+    cpu->timers[1].overflow = 1;
 
     cpu->ExecuteFamily3();
 
@@ -107,7 +107,7 @@ TEST(InterruptTest, NothingIsSampledWhileGieIsClear) {
     SetBit(*cpu, cpu->Map().klow, 1);
     SetBit(*cpu, cpu->Map().timers[0].enable, 1);
     AskLines(*cpu, 0xFF);
-    cpu->timer0.overflow = 1;
+    cpu->timers[0].overflow = 1;
     const int sp = cpu->sfr.GetSP();
 
     cpu->ExecuteFamily3();
@@ -115,22 +115,22 @@ TEST(InterruptTest, NothingIsSampledWhileGieIsClear) {
     EXPECT_EQ(cpu->GetPC(), kStart + 1);
     EXPECT_EQ(cpu->sfr.GetSP(), sp);
     EXPECT_EQ(Pif(*cpu), 0);
-    EXPECT_EQ(cpu->timer0.overflow, 1); // still there for when GIE is set
+    EXPECT_EQ(cpu->timers[0].overflow, 1); // still there for when GIE is set
 }
 
 TEST(InterruptTest, TimerWithEnableClearKeepsItsOverflowUntilEnabled) {
     auto cpu = MakeArmedChip("RK7030");
-    cpu->timer0.overflow = 1;
+    cpu->timers[0].overflow = 1;
 
     cpu->ExecuteFamily3();
     EXPECT_EQ(cpu->GetPC(), kStart + 1);
-    EXPECT_EQ(cpu->timer0.overflow, 1);
+    EXPECT_EQ(cpu->timers[0].overflow, 1);
     EXPECT_EQ(Tif(*cpu) & 0x01, 0);
 
     SetBit(*cpu, cpu->Map().timers[0].enable, 1);
     cpu->ExecuteFamily3();
     EXPECT_EQ(cpu->GetPC(), 9u);
-    EXPECT_EQ(cpu->timer0.overflow, 0);
+    EXPECT_EQ(cpu->timers[0].overflow, 0);
     EXPECT_EQ(Tif(*cpu) & 0x01, 0x01);
     EXPECT_EQ(cpu->Pop(), kStart + 1);
 }
@@ -140,15 +140,15 @@ TEST(InterruptTest, TwoTimersMakeTwoEntriesToTheTimerVector) {
     for (int n : {0, 2}) {
         SetBit(*cpu, cpu->Map().timers[n].enable, 1);
     }
-    cpu->timer0.overflow = 1;
-    cpu->timer2.overflow = 1;
+    cpu->timers[0].overflow = 1;
+    cpu->timers[2].overflow = 1;
 
     cpu->ExecuteFamily3();
 
     EXPECT_EQ(cpu->GetPC(), 9u);
     EXPECT_EQ(Tif(*cpu) & 0x07, 0x05);
-    EXPECT_EQ(cpu->timer0.overflow, 0);
-    EXPECT_EQ(cpu->timer2.overflow, 0);
+    EXPECT_EQ(cpu->timers[0].overflow, 0);
+    EXPECT_EQ(cpu->timers[2].overflow, 0);
     EXPECT_EQ(PopEntries(*cpu, 2), (std::vector<std::uint32_t>{8, kStart}));
 }
 

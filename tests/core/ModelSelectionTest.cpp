@@ -34,7 +34,7 @@ TEST_P(ModelTableTest, SelectionAppliesTheModelRow) {
     EXPECT_EQ(cpu->Map().regCount, c.regCount);
     EXPECT_EQ(cpu->Map().syscon, c.syscon);
     EXPECT_EQ(cpu->bankCount, 16);
-    EXPECT_EQ(cpu->runState, 1);
+    EXPECT_EQ(cpu->runState, RunState::MainClock);
     // The program mask shows in the mirror of the word just above it.
     cpu->progMem[0] = 0xBEEF;
     EXPECT_EQ(cpu->ReadProgramWord(c.mask + 1), 0xBEEF);
@@ -74,12 +74,12 @@ TEST(ModelSelection, FamilySkipChangesNothing) {
     auto cpu = std::make_unique<CCpu>();
     cpu->SelectModel(16, 1, 3, "RK7030", 0, 0, 0);
     cpu->progMem[5] = 0x5555;
-    cpu->runState = 4;
+    cpu->runState = RunState::Halt;
     cpu->SelectModel(8, 2, 255, "RK7040", 0, 0, 0);
     EXPECT_EQ(cpu->modelName, "RK7030");
     EXPECT_EQ(cpu->bankCount, 16);
     EXPECT_EQ(cpu->progMem[5], 0x5555);
-    EXPECT_EQ(cpu->runState, 4);
+    EXPECT_EQ(cpu->runState, RunState::Halt);
 }
 
 TEST(ModelSelection, ResetsExecutionStateAndClearsProgramMemory) {
@@ -87,7 +87,7 @@ TEST(ModelSelection, ResetsExecutionStateAndClearsProgramMemory) {
     cpu->SelectModel(16, 1, 3, "RK7030", 0, 0, 0);
     cpu->progMem[0] = 1;
     cpu->progMem[kProgramWords - 1] = 2;
-    cpu->runState = 3;
+    cpu->runState = RunState::Stop;
     cpu->repeatCount = 7;
     cpu->instrCycles = 2;
     cpu->cyclePhase = 2;
@@ -95,7 +95,7 @@ TEST(ModelSelection, ResetsExecutionStateAndClearsProgramMemory) {
     cpu->SelectModel(16, 1, 3, "RK7030", 0, 1, 1);
     EXPECT_EQ(cpu->progMem[0], 0);
     EXPECT_EQ(cpu->progMem[kProgramWords - 1], 0);
-    EXPECT_EQ(cpu->runState, 1);
+    EXPECT_EQ(cpu->runState, RunState::MainClock);
     EXPECT_EQ(cpu->repeatCount, 0);
     EXPECT_EQ(cpu->instrCycles, 1);
     EXPECT_EQ(cpu->cyclePhase, 1);

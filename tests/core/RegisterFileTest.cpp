@@ -217,15 +217,15 @@ TEST(RegisterWindowTest, RulesBeforeTheStoreStillRun) {
     // The timer start reads the run bit, the reload and the select from the main array.
     sfr.WriteReg(38, 0x40); // lands in the window
     sfr.WriteReg(37, 0x0B);
-    EXPECT_EQ(cpu->timer0.counter, 5u);
+    EXPECT_EQ(cpu->timers[0].counter, 5u);
     EXPECT_EQ(sfr.windowRegs[0], 0x0B);
     EXPECT_EQ(sfr.regs[37], 0);
-    cpu->timer0.Tick();
-    cpu->timer0.Tick();
-    ASSERT_EQ(cpu->timer0.counter, 3u);
+    cpu->timers[0].Tick();
+    cpu->timers[0].Tick();
+    ASSERT_EQ(cpu->timers[0].counter, 3u);
     // The main run bit is still 0, so the next write with the run bit starts it again.
     sfr.WriteReg(37, 0x08);
-    EXPECT_EQ(cpu->timer0.counter, 5u);
+    EXPECT_EQ(cpu->timers[0].counter, 5u);
 }
 
 // ---- Rules before the store --------------------------------------------------------------------

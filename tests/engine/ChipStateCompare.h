@@ -22,7 +22,7 @@ inline std::size_t ChipDifferences(const CEmuEngine& a, const CEmuEngine& b, std
     const CCpu& p = a.Cpu();
     const CCpu& q = b.Cpu();
     note("passes", static_cast<long long>(a.Passes()), static_cast<long long>(b.Passes()));
-    note("runState", p.GetRunState(), q.GetRunState());
+    note("runState", static_cast<int>(p.GetRunState()), static_cast<int>(q.GetRunState()));
     note("pc", p.GetPC(), q.GetPC());
     note("cyclePhase", p.cyclePhase, q.cyclePhase);
     note("instrCycles", p.instrCycles, q.instrCycles);
@@ -59,12 +59,12 @@ inline std::size_t ChipDifferences(const CEmuEngine& a, const CEmuEngine& b, std
     note("alu result", u.result, v.result);
     note("alu carry", u.carry, v.carry);
     note("alu operands", u.operandA * 256 + u.operandB, v.operandA * 256 + v.operandB);
-    note("timer 0", p.timer0.counter * 2LL + p.timer0.overflow,
-         q.timer0.counter * 2LL + q.timer0.overflow);
-    note("timer 1", p.timer1.counter * 2LL + p.timer1.overflow,
-         q.timer1.counter * 2LL + q.timer1.overflow);
-    note("timer 2", p.timer2.counter * 2LL + p.timer2.overflow,
-         q.timer2.counter * 2LL + q.timer2.overflow);
+    for (std::size_t n = 0; n < p.timers.size(); ++n) {
+        const CTimer& s = p.timers[n];
+        const CTimer& t = q.timers[n];
+        note("timer " + std::to_string(n), s.counter * 2LL + s.overflow,
+             t.counter * 2LL + t.overflow);
+    }
     note("clock", p.clock == q.clock ? 0 : 1, 0);
     note("service schedule", p.serviceSchedule == q.serviceSchedule ? 0 : 1, 0);
     note("services", static_cast<long long>(p.serviceSchedule.Services()),

@@ -81,7 +81,7 @@ TEST(ChipTime, ServicesFollowThePassCountBusyOrHalted) {
 TEST(Worker, HundredStopAndStartPairsWithTheWorkerInTheStopStateEnd) {
     auto engine = EngineWithProgram("HALT\nNOP\n"); // SYSCON bit 1 clear: HALT stops
     engine->StartEngine();
-    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 3; }));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Stop; }));
     for (int i = 0; i < 100; ++i) {
         engine->StopEngine();
         engine->StartEngine(); // joins the stopped worker first: it must see the stop's signal
@@ -113,14 +113,15 @@ TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChipAtOnce) {
     auto engine = EngineWithProgram(kHaltUntilKey);
     engine->SetSpeed(GetParam());
     engine->StartEngine();
-    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 4; }));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // well into its sleep
-    EXPECT_EQ(engine->GetRunState(), 4);
+    EXPECT_EQ(engine->GetRunState(), RunState::Halt);
 
     engine->PressKey(16, 0, 0, 0, 0);
-    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != 4; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != RunState::Halt; },
+                           std::chrono::seconds(2)));
     engine->ReleaseKey(16, 0, 0, 0);
-    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 4; }));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     engine->StopEngine();

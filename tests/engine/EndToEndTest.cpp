@@ -66,7 +66,7 @@ tick:   STA   0x50              ; save ACC and STATUS without touching the flags
 // The front panel's press: wake the worker, press unless the chip is stopped, hold, release.
 void PressKeyOnScanLine0(CEmuEngine& engine, int line) {
     engine.WakeCore();
-    if (engine.GetRunState() != 3) {
+    if (engine.GetRunState() != RunState::Stop) {
         engine.PressKey(16, line, 57, 0, 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -82,14 +82,14 @@ std::uint32_t DisplayWord(const CEmuEngine& engine, std::size_t word) {
 TEST(EndToEnd, KeysWakeTheHaltedFirmwareWhichShowsTheKeyNumber) {
     auto engine = test::EngineWithProgram(kFirmware);
     engine->StartEngine();
-    ASSERT_TRUE(test::Eventually([&] { return engine->GetRunState() == 4; }));
+    ASSERT_TRUE(test::Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
 
     PressKeyOnScanLine0(*engine, 2);
     EXPECT_TRUE(test::Eventually([&] { return DisplayWord(*engine, 0) == 3; }));
     PressKeyOnScanLine0(*engine, 0);
     EXPECT_TRUE(test::Eventually([&] { return DisplayWord(*engine, 0) == 1; }));
     // Back asleep after each key.
-    EXPECT_TRUE(test::Eventually([&] { return engine->GetRunState() == 4; }));
+    EXPECT_TRUE(test::Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
 
     // Let timer 1 wake the chip a few times (about 12 ms a period).
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -112,7 +112,7 @@ void Apply(CEmuEngine& engine, const KeyEvent& e) {
     const int p0 = engine.Cpu().Map().ports[0].data;
     if (e.down) {
         engine.WakeCore();
-        if (engine.GetRunState() != 3) {
+        if (engine.GetRunState() != RunState::Stop) {
             engine.PressKey(p0, 0, 0, 0, 0);
         }
     } else {
@@ -192,7 +192,7 @@ TEST(IdleSkip, OnlyAHaltedChipWithNoKeyDownIsSkipped) {
     auto engine = test::EngineWithProgram("BSET SYSCON, 1\nloop: HALT\nJMP loop\n");
     engine->BeginManualRun();
     EXPECT_EQ(engine->SkipIdlePasses(1000), 0u); // running
-    while (engine->GetRunState() != 4) {
+    while (engine->GetRunState() != RunState::Halt) {
         engine->RunPassNoWait();
     }
     engine->RunPassNoWait(); // the clock has settled

@@ -100,10 +100,14 @@ TEST_F(Rk7040Readout, ShowsTheBankWhenOn) {
 
 TEST_F(Rk7040Readout, BlanksWhenOffScanningOrStopped) {
     struct Case {
-        int lcdcon, keycon, runState, syscon;
+        int lcdcon, keycon;
+        RunState runState;
+        int syscon;
     };
-    for (const Case c : {Case{0x01, 0, 1, 0}, Case{0x61, 0, 1, 0}, Case{0x20, 0, 1, 0},
-                         Case{0x21, 0x20, 1, 0}, Case{0x21, 0, 3, 0}}) {
+    constexpr RunState kRunning = RunState::MainClock;
+    for (const Case c :
+         {Case{0x01, 0, kRunning, 0}, Case{0x61, 0, kRunning, 0}, Case{0x20, 0, kRunning, 0},
+          Case{0x21, 0x20, kRunning, 0}, Case{0x21, 0, RunState::Stop, 0}}) {
         cpu().sfr.WriteReg(46, c.lcdcon);
         cpu().sfr.regs[48] = c.keycon;
         cpu().SetRunState(c.runState);
@@ -112,12 +116,12 @@ TEST_F(Rk7040Readout, BlanksWhenOffScanningOrStopped) {
     }
     // Scanning with KLOW, and halted rather than stopped, stay visible.
     cpu().sfr.WriteReg(46, 0x21);
-    cpu().SetRunState(1);
+    cpu().SetRunState(RunState::MainClock);
     cpu().sfr.regs[32] = 0;
     cpu().sfr.regs[48] = 0x60;
     ExpectBlankedUpTo(Read(*engine), 0);
     cpu().sfr.regs[48] = 0;
-    cpu().SetRunState(3);
+    cpu().SetRunState(RunState::Stop);
     cpu().sfr.regs[32] = 0x02;
     ExpectBlankedUpTo(Read(*engine), 0);
 }

@@ -37,14 +37,14 @@ TEST(RunLoop, ClearClockSelectMovesToTheSubClockAfterTheFirstInstruction) {
     auto engine = EngineWithProgram("NOP\nBSET SYSCON, 0\nNOP\nBCLR SYSCON, 0\nNOP\n");
     engine->BeginManualRun();
     CCpu& cpu = engine->Cpu();
-    EXPECT_EQ(cpu.GetRunState(), 1);
+    EXPECT_EQ(cpu.GetRunState(), RunState::MainClock);
     engine->RunSlice();
-    EXPECT_EQ(cpu.GetRunState(), 2); // SYSCON bit 0 is clear after reset
+    EXPECT_EQ(cpu.GetRunState(), RunState::SubClock); // SYSCON bit 0 is clear after reset
     engine->RunSlice();
-    EXPECT_EQ(cpu.GetRunState(), 1);
+    EXPECT_EQ(cpu.GetRunState(), RunState::MainClock);
     engine->RunSlice();
     engine->RunSlice();
-    EXPECT_EQ(cpu.GetRunState(), 2);
+    EXPECT_EQ(cpu.GetRunState(), RunState::SubClock);
 }
 
 TEST(RunLoop, InvalidInstructionEndsTheSliceAndFreezesTheChip) {
@@ -73,7 +73,7 @@ TEST(RunLoop, HaltedChipCompletesIdleSlices) {
     CCpu& cpu = engine->Cpu();
     engine->RunSlice();
     engine->RunSlice();
-    ASSERT_EQ(cpu.GetRunState(), 4);
+    ASSERT_EQ(cpu.GetRunState(), RunState::Halt);
     const std::uint32_t pc = cpu.GetPC();
     EXPECT_EQ(engine->RunSlice(), 1);
     EXPECT_EQ(cpu.GetPC(), pc); // no instruction in the halt state
@@ -96,7 +96,7 @@ TEST(Worker, RunsUntilStoppedAndKeepsThePassCountAcrossRestarts) {
 TEST(Worker, StopEndsAWorkerWaitingInTheStopState) {
     auto engine = EngineWithProgram("HALT\nNOP\n"); // SYSCON bit 1 clear: HALT stops
     engine->StartEngine();
-    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 3; }));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Stop; }));
     EXPECT_FALSE(engine->IsWorkerIdle());
     engine->StopEngine();
     EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(5)));
@@ -105,10 +105,10 @@ TEST(Worker, StopEndsAWorkerWaitingInTheStopState) {
 TEST(Worker, WakeWithoutTheConditionWaitsAgain) {
     auto engine = EngineWithProgram("HALT\nNOP\n");
     engine->StartEngine();
-    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == 3; }));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Stop; }));
     engine->WakeCore(); // no key line is active: the worker goes back to waiting
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(engine->GetRunState(), 3);
+    EXPECT_EQ(engine->GetRunState(), RunState::Stop);
     engine->StopEngine();
     EXPECT_TRUE(WaitForIdle(*engine));
 }

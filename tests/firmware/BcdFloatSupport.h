@@ -153,7 +153,7 @@ public:
     // Runs until the chip stops; returns the passes it took (0 when it did not stop).
     long long Run(long long limit = 200000) {
         long long passes = 0;
-        while (engine_->Cpu().GetRunState() != 3) {
+        while (engine_->Cpu().GetRunState() != RunState::Stop) {
             if (++passes > limit || engine_->RunPass() == 0) {
                 ADD_FAILURE() << "no stop after " << passes << " passes, pc "
                               << engine_->Cpu().GetPC();

@@ -1,6 +1,7 @@
 // The demo calculator firmware, run from the start folder's image with the command-line tool:
 // keys go in through the key matrix, results are read back from LCD RAM.
 
+#include "core/RunState.h"
 #include "firmware/CalculatorSupport.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,7 @@ TEST(CalculatorEditing, InsertsAndDeletesAtTheCursor) {
 TEST(CalculatorPower, IdleCalculatorHalts) {
     const CalculatorRun run = RunKeys("1 + 2 =", 20000000);
     EXPECT_EQ(DigitLine(run.display), "3");
-    EXPECT_EQ(DumpField(run.dump, "runState"), 4);
+    EXPECT_EQ(DumpField(run.dump, "runState"), static_cast<int>(RunState::Halt));
     EXPECT_LT(DumpField(run.dump, "totalCycles"), DumpField(run.dump, "passes") / 20);
 }
 
@@ -252,14 +253,14 @@ TEST(CalculatorPower, TenMinutesIdleStops) {
     constexpr long long kTenMinutes = 600LL * 4224064; // passes of the paced chip
     const CalculatorRun off = RunCalculatorTool("--max-passes 2600000000");
     EXPECT_EQ(DumpText(off.dump, "end"), "stopped");
-    EXPECT_EQ(DumpField(off.dump, "runState"), 3);
+    EXPECT_EQ(DumpField(off.dump, "runState"), static_cast<int>(RunState::Stop));
     EXPECT_NEAR(static_cast<double>(DumpField(off.dump, "passes")), kTenMinutes,
                 kTenMinutes * 0.01);
     EXPECT_EQ(DumpElement(off.dump, "regs", kLcdconRegister) & kDisplayOnBits, 0);
 
     // "on" restarts it: display on, "0", waiting in halt mode again.
     const CalculatorRun on = RunCalculatorTool("--key 31@2560000000 --max-passes 2561000000");
-    EXPECT_EQ(DumpField(on.dump, "runState"), 4);
+    EXPECT_EQ(DumpField(on.dump, "runState"), static_cast<int>(RunState::Halt));
     EXPECT_EQ(DumpElement(on.dump, "regs", kLcdconRegister) & kDisplayOnBits, kDisplayOnBits);
     EXPECT_EQ(DigitLine(on.display), "0");
 }

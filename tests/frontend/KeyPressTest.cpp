@@ -21,9 +21,9 @@ class FakePort : public KeyPort {
 public:
     explicit FakePort(QElapsedTimer& clock) : m_clock(clock) {}
     std::vector<Event> events;
-    int runState = 1;
+    RunState runState = RunState::MainClock;
     void WakeCore() override { events.push_back({"wake", 0, m_clock.nsecsElapsed()}); }
-    int GetRunState() override { return runState; }
+    RunState GetRunState() override { return runState; }
     void PressKey(const KeyRow& row) override {
         events.push_back({"press", row.bitB, m_clock.nsecsElapsed()});
     }
@@ -102,7 +102,7 @@ void KeyPressTest::AStoppedChipIsOnlyWoken() {
     QElapsedTimer clock;
     clock.start();
     FakePort port(clock);
-    port.runState = kRunStateStop;
+    port.runState = RunState::Stop;
     std::vector<int> rendered;
     KeyPressProtocol keys(&port, [&](int k) { rendered.push_back(k); });
     keys.KeyDown(19);

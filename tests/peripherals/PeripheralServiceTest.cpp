@@ -6,6 +6,7 @@
 #include "core/ChipFixture.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,11 +38,8 @@ void StartCounting(CCpu& cpu, int n) {
     SetBit(cpu, cpu.Map().timers[n].run, 1);
 }
 
-int& Overflow(CCpu& cpu, int n) {
-    return n == 0 ? cpu.timer0.overflow : n == 1 ? cpu.timer1.overflow : cpu.timer2.overflow;
-}
-std::uint32_t& Counter(CCpu& cpu, int n) {
-    return n == 0 ? cpu.timer0.counter : n == 1 ? cpu.timer1.counter : cpu.timer2.counter;
+CTimer& Timer(CCpu& cpu, int n) {
+    return cpu.timers[static_cast<std::size_t>(n)];
 }
 int TifBit(const CCpu& cpu, int n) {
     return cpu.sfr.RawRegBit(cpu.Map().tif, n);
@@ -52,10 +50,13 @@ void ClearTif(CCpu& cpu) {
 
 TEST(PeripheralServiceTest, ReturnsZeroWhileRunningAndTwoWhileStoppedOrHalted) {
     auto cpu = MakeServicedChip();
-    const std::array<std::pair<int, int>, 4> expected{{{1, 0}, {2, 0}, {3, 2}, {4, 2}}};
+    const std::array<std::pair<RunState, int>, 4> expected{{{RunState::MainClock, 0},
+                                                            {RunState::SubClock, 0},
+                                                            {RunState::Stop, 2},
+                                                            {RunState::Halt, 2}}};
     for (auto [state, result] : expected) {
         cpu->SetRunState(state);
-        EXPECT_EQ(cpu->ServicePeripherals(), result) << "run state " << state;
+        EXPECT_EQ(cpu->ServicePeripherals(), result) << "run state " << static_cast<int>(state);
     }
 }
 
@@ -74,7 +75,7 @@ TEST_P(TimerServiceTest, TifIsSetAtEveryServiceThatFindsAnOverflowAlsoWithEnable
         ClearTif(*cpu);
         cpu->ServicePeripherals();
         EXPECT_EQ(TifBit(*cpu, n), service % period == 0 ? 1 : 0) << "service " << service;
-        EXPECT_EQ(Overflow(*cpu, n), 0) << "an overflow with its enable clear is dropped";
+        EXPECT_EQ(Timer(*cpu, n).overflow, 0) << "an overflow with its enable clear is dropped";
     }
 }
 
@@ -89,7 +90,7 @@ TEST_P(TimerServiceTest, OnlyTimer1KeepsAnEnabledOverflowWhileGieIsClear) {
     cpu->ServicePeripherals();
     EXPECT_EQ(TifBit(*cpu, n), 1);
     const bool kept = n == 1;
-    EXPECT_EQ(Overflow(*cpu, n), kept ? 1 : 0);
+    EXPECT_EQ(Timer(*cpu, n).overflow, kept ? 1 : 0);
 
     cpu->sfr.SetGIE(1);
     cpu->ExecuteFamily3();
@@ -105,27 +106,27 @@ TEST_P(TimerServiceTest, APendingOverflowIsFlaggedAgainAtTheNextService) {
     StartCounting(*cpu, n);
 
     cpu->ServicePeripherals();
-    ASSERT_EQ(Overflow(*cpu, n), 1);
+    ASSERT_EQ(Timer(*cpu, n).overflow, 1);
     ClearTif(*cpu);
-    const std::uint32_t counter = Counter(*cpu, n);
+    const std::uint32_t counter = Timer(*cpu, n).counter;
     cpu->ServicePeripherals();
 
-    EXPECT_EQ(Counter(*cpu, n), counter - 1); // no new overflow in this tick
+    EXPECT_EQ(Timer(*cpu, n).counter, counter - 1); // no new overflow in this tick
     EXPECT_EQ(TifBit(*cpu, n), 1);
-    EXPECT_EQ(Overflow(*cpu, n), 1);
+    EXPECT_EQ(Timer(*cpu, n).overflow, 1);
 }
 
 // A timer that does not count is skipped whole: its overflow is neither flagged nor dropped.
 TEST_P(TimerServiceTest, AStoppedTimerIsLeftAlone) {
     const int n = GetParam();
     auto cpu = MakeServicedChip();
-    Overflow(*cpu, n) = 1;
-    Counter(*cpu, n) = 7;
+    Timer(*cpu, n).overflow = 1;
+    Timer(*cpu, n).counter = 7;
 
     cpu->ServicePeripherals();
 
-    EXPECT_EQ(Overflow(*cpu, n), 1);
-    EXPECT_EQ(Counter(*cpu, n), 7u);
+    EXPECT_EQ(Timer(*cpu, n).overflow, 1);
+    EXPECT_EQ(Timer(*cpu, n).counter, 7u);
     EXPECT_EQ(TifBit(*cpu, n), 0);
 }
 
@@ -152,21 +153,21 @@ TEST(PeripheralServiceTest, EnabledOverflowsWithGieSetWaitForTheSampleInTimerOrd
 }
 
 TEST(PeripheralServiceTest, HaltCountsOnlyTimer1AndStopCountsNone) {
-    for (int state : {3, 4}) {
-        SCOPED_TRACE(state);
+    for (RunState state : {RunState::Stop, RunState::Halt}) {
+        SCOPED_TRACE(static_cast<int>(state));
         auto cpu = MakeServicedChip();
         cpu->sfr.regs[cpu->Map().pwke] = 0; // no key line may wake
         for (int n = 0; n < 3; ++n) {
             StartCounting(*cpu, n);
-            Counter(*cpu, n) = 10;
+            Timer(*cpu, n).counter = 10;
         }
         cpu->SetRunState(state);
 
         cpu->ServicePeripherals();
 
-        EXPECT_EQ(Counter(*cpu, 0), 10u);
-        EXPECT_EQ(Counter(*cpu, 1), state == 4 ? 9u : 10u);
-        EXPECT_EQ(Counter(*cpu, 2), 10u);
+        EXPECT_EQ(Timer(*cpu, 0).counter, 10u);
+        EXPECT_EQ(Timer(*cpu, 1).counter, state == RunState::Halt ? 9u : 10u);
+        EXPECT_EQ(Timer(*cpu, 2).counter, 10u);
         EXPECT_EQ(cpu->sfr.RawReg(cpu->Map().tif) & 0x07, 0);
         EXPECT_EQ(cpu->GetRunState(), state);
     }
@@ -198,13 +199,13 @@ TEST_P(HaltTimerWakeTest, OverflowWakesSetsTif1AndKeepsTheFlagOnlyIfAnEntryCanFo
     SetBit(*cpu, map.timers[1].enable, c.enable);
     SetBit(*cpu, map.timers[1].haltWake, 1);
     StartCounting(*cpu, 1);
-    cpu->SetRunState(4);
+    cpu->SetRunState(RunState::Halt);
 
     EXPECT_EQ(cpu->ServicePeripherals(), 2);
 
-    EXPECT_EQ(cpu->GetRunState(), c.clockSelect == 1 ? 1 : 2);
+    EXPECT_EQ(cpu->GetRunState(), c.clockSelect == 1 ? RunState::MainClock : RunState::SubClock);
     EXPECT_EQ(TifBit(*cpu, 1), 1);
-    EXPECT_EQ(cpu->timer1.overflow, c.kept ? 1 : 0);
+    EXPECT_EQ(cpu->timers[1].overflow, c.kept ? 1 : 0);
     // The first sample with GIE set takes a kept overflow.
     cpu->sfr.SetGIE(1);
     cpu->ExecuteFamily3();
@@ -232,13 +233,13 @@ TEST(PeripheralServiceTest, WithoutItsWakeEnableATimer1OverflowLeavesTheHaltAlon
         SetBit(*cpu, map.timers[1].enable, 1);
         SetBit(*cpu, map.timers[1].haltWake, 0);
         StartCounting(*cpu, 1);
-        cpu->SetRunState(4);
+        cpu->SetRunState(RunState::Halt);
 
         cpu->ServicePeripherals();
 
-        EXPECT_EQ(cpu->GetRunState(), 4);
+        EXPECT_EQ(cpu->GetRunState(), RunState::Halt);
         EXPECT_EQ(TifBit(*cpu, 1), 0);
-        EXPECT_EQ(cpu->timer1.overflow, 1); // as the tick left it
+        EXPECT_EQ(cpu->timers[1].overflow, 1); // as the tick left it
     }
 }
 

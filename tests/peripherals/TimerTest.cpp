@@ -4,6 +4,7 @@
 #include "core/CCpu.h"
 #include "core/ChipFixture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,36 +42,16 @@ const std::vector<Layout> kLayouts{
 
 constexpr std::uint32_t kPrescale[3][4] = {{1, 4, 16, 64}, {4, 16, 64, 256}, {1, 2, 4, 8}};
 
-// Uniform access to timer n of a chip.
-std::uint32_t& Counter(CCpu& cpu, int n) {
-    return n == 0 ? cpu.timer0.counter : n == 1 ? cpu.timer1.counter : cpu.timer2.counter;
-}
-int& Overflow(CCpu& cpu, int n) {
-    return n == 0 ? cpu.timer0.overflow : n == 1 ? cpu.timer1.overflow : cpu.timer2.overflow;
-}
-void Load(CCpu& cpu, int n) {
-    n == 0 ? cpu.timer0.Load() : n == 1 ? cpu.timer1.Load() : cpu.timer2.Load();
-}
-void Tick(CCpu& cpu, int n) {
-    n == 0 ? cpu.timer0.Tick() : n == 1 ? cpu.timer1.Tick() : cpu.timer2.Tick();
-}
-bool TakeOverflow(CCpu& cpu, int n) {
-    return n == 0   ? cpu.timer0.TakeOverflow()
-           : n == 1 ? cpu.timer1.TakeOverflow()
-                    : cpu.timer2.TakeOverflow();
-}
-bool IsCounting(CCpu& cpu, int n) {
-    return n == 0   ? cpu.timer0.IsCounting()
-           : n == 1 ? cpu.timer1.IsCounting()
-                    : cpu.timer2.IsCounting();
+CTimer& Timer(CCpu& cpu, int n) {
+    return cpu.timers[static_cast<std::size_t>(n)];
 }
 
 // Ticks until the overflow flag is raised; returns how many ticks that took (0: never within
 // the limit). The flag is consumed.
 std::uint64_t TicksToOverflow(CCpu& cpu, int n, std::uint64_t limit) {
     for (std::uint64_t i = 1; i <= limit; ++i) {
-        Tick(cpu, n);
-        if (TakeOverflow(cpu, n)) {
+        Timer(cpu, n).Tick();
+        if (Timer(cpu, n).TakeOverflow()) {
             return i;
         }
     }
@@ -108,12 +89,12 @@ TEST(TimerLoadTest, CounterIsReloadPlusOneTimesThePrescaleReadNow) {
             SetReload(*cpu, t, reload);
             for (int select = 0; select < 4; ++select) {
                 cpu->sfr.WriteReg(t.control, Control(t, select, false));
-                Overflow(*cpu, n) = 1;
-                Load(*cpu, n);
-                EXPECT_EQ(Counter(*cpu, n),
+                Timer(*cpu, n).overflow = 1;
+                Timer(*cpu, n).Load();
+                EXPECT_EQ(Timer(*cpu, n).counter,
                           static_cast<std::uint32_t>(reload + 1) * kPrescale[n][select])
                     << "select " << select;
-                EXPECT_EQ(Overflow(*cpu, n), 1); // a load leaves the flag alone
+                EXPECT_EQ(Timer(*cpu, n).overflow, 1); // a load leaves the flag alone
             }
         }
     }
@@ -139,7 +120,7 @@ TEST(TimerPeriodTest, OverflowComesEveryLoadedCountPlusOneTicks) {
             SetReload(*cpu, t, c.reload);
             cpu->sfr.WriteReg(t.control, Control(t, c.select, false));
             cpu->sfr.WriteReg(t.control, Control(t, c.select, true)); // starts: loads
-            EXPECT_EQ(Counter(*cpu, c.timer), c.period - 1);
+            EXPECT_EQ(Timer(*cpu, c.timer).counter, c.period - 1);
             for (int k = 0; k < 3; ++k) {
                 EXPECT_EQ(TicksToOverflow(*cpu, c.timer, c.period + 1), c.period) << "period " << k;
             }
@@ -151,16 +132,16 @@ TEST(TimerTickTest, UnloadedTimerOverflowsOnItsFirstTickAndTakeOverflowConsumesT
     auto cpu = MakeChip(kLayouts[2].model);
     const TimerPlace& t = kLayouts[2].timers[2];
     SetReload(*cpu, t, 3);
-    ASSERT_EQ(cpu->timer2.counter, 0u);
-    cpu->timer2.Tick();
-    EXPECT_EQ(cpu->timer2.overflow, 1);
-    EXPECT_EQ(cpu->timer2.counter, 4u); // reloaded on the overflowing tick
-    EXPECT_TRUE(cpu->timer2.TakeOverflow());
-    EXPECT_EQ(cpu->timer2.overflow, 0);
-    EXPECT_FALSE(cpu->timer2.TakeOverflow());
-    cpu->timer2.Tick();
-    EXPECT_EQ(cpu->timer2.counter, 3u);
-    EXPECT_FALSE(cpu->timer2.TakeOverflow());
+    ASSERT_EQ(cpu->timers[2].counter, 0u);
+    cpu->timers[2].Tick();
+    EXPECT_EQ(cpu->timers[2].overflow, 1);
+    EXPECT_EQ(cpu->timers[2].counter, 4u); // reloaded on the overflowing tick
+    EXPECT_TRUE(cpu->timers[2].TakeOverflow());
+    EXPECT_EQ(cpu->timers[2].overflow, 0);
+    EXPECT_FALSE(cpu->timers[2].TakeOverflow());
+    cpu->timers[2].Tick();
+    EXPECT_EQ(cpu->timers[2].counter, 3u);
+    EXPECT_FALSE(cpu->timers[2].TakeOverflow());
 }
 
 // A halted chip moves timer 1 by many ticks at once: the counter and the flag end as the same
@@ -176,19 +157,19 @@ TEST(TimerTickTest, AdvanceEqualsTheSameTicksOneByOne) {
                 SetReload(*stepped, t, reload);
                 stepped->sfr.WriteReg(t.control, Control(t, select, false));
                 stepped->sfr.WriteReg(t.control, Control(t, select, true));
-                Tick(*stepped, 1); // from a counter in the middle of its period
-                stepped->timer1.overflow = 0;
+                Timer(*stepped, 1).Tick(); // from a counter in the middle of its period
+                stepped->timers[1].overflow = 0;
                 auto jumped = MakeChip(kLayouts[2].model);
                 SetReload(*jumped, t, reload);
                 jumped->sfr.WriteReg(t.control, Control(t, select, true));
-                jumped->timer1.counter = stepped->timer1.counter;
+                jumped->timers[1].counter = stepped->timers[1].counter;
 
                 for (std::uint64_t i = 0; i < ticks; ++i) {
-                    stepped->timer1.Tick();
+                    stepped->timers[1].Tick();
                 }
-                jumped->timer1.Advance(ticks);
-                EXPECT_EQ(jumped->timer1.counter, stepped->timer1.counter);
-                EXPECT_EQ(jumped->timer1.overflow, stepped->timer1.overflow);
+                jumped->timers[1].Advance(ticks);
+                EXPECT_EQ(jumped->timers[1].counter, stepped->timers[1].counter);
+                EXPECT_EQ(jumped->timers[1].overflow, stepped->timers[1].overflow);
             }
         }
     }
@@ -198,14 +179,14 @@ TEST(TimerTickTest, ModelSelectionResetsCounterAndOverflow) {
     auto cpu = MakeChip(kLayouts[0].model);
     SetReload(*cpu, kLayouts[0].timers[1], 9);
     for (int n = 0; n < 3; ++n) {
-        Load(*cpu, n);
-        Overflow(*cpu, n) = 1;
+        Timer(*cpu, n).Load();
+        Timer(*cpu, n).overflow = 1;
     }
-    ASSERT_NE(cpu->timer1.counter, 0u);
+    ASSERT_NE(cpu->timers[1].counter, 0u);
     cpu->SelectModel(16, 1, kFamily3, "RK7040", 0, 0, 0);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(Counter(*cpu, n), 0u) << "timer " << n;
-        EXPECT_EQ(Overflow(*cpu, n), 0) << "timer " << n;
+        EXPECT_EQ(Timer(*cpu, n).counter, 0u) << "timer " << n;
+        EXPECT_EQ(Timer(*cpu, n).overflow, 0) << "timer " << n;
     }
 }
 
@@ -219,12 +200,12 @@ TEST(TimerStartTest, StartLoadsWithTheSelectStoredBeforeTheWrite) {
             auto cpu = MakeChip(l.model);
             SetReload(*cpu, t, 9);
             cpu->sfr.WriteReg(t.control, Control(t, 1, false));
-            ASSERT_EQ(Counter(*cpu, n), 0u); // no start without the start bit
+            ASSERT_EQ(Timer(*cpu, n).counter, 0u); // no start without the start bit
             cpu->sfr.WriteReg(t.control, Control(t, 2, true));
-            EXPECT_EQ(Counter(*cpu, n), 10 * kPrescale[n][1]);
+            EXPECT_EQ(Timer(*cpu, n).counter, 10 * kPrescale[n][1]);
             // The new select applies from the first reload.
             EXPECT_EQ(TicksToOverflow(*cpu, n, 10 * kPrescale[n][1] + 1), 10 * kPrescale[n][1] + 1);
-            EXPECT_EQ(Counter(*cpu, n), 10 * kPrescale[n][2]);
+            EXPECT_EQ(Timer(*cpu, n).counter, 10 * kPrescale[n][2]);
         }
     }
 }
@@ -237,26 +218,26 @@ TEST(TimerStartTest, RunningOrStoppedTimerIsNotReloadedUntilStartedAgain) {
             auto cpu = MakeChip(l.model);
             SetReload(*cpu, t, 9);
             cpu->sfr.WriteReg(t.control, Control(t, 0, true));
-            const std::uint32_t loaded = Counter(*cpu, n);
+            const std::uint32_t loaded = Timer(*cpu, n).counter;
             ASSERT_EQ(loaded, 10 * kPrescale[n][0]);
-            Tick(*cpu, n);
-            Tick(*cpu, n);
+            Timer(*cpu, n).Tick();
+            Timer(*cpu, n).Tick();
 
             // Run bit written again while set, with another select and reload: no reload.
             SetReload(*cpu, t, 99);
             cpu->sfr.WriteReg(t.control, Control(t, 3, true));
-            EXPECT_EQ(Counter(*cpu, n), loaded - 2);
+            EXPECT_EQ(Timer(*cpu, n).counter, loaded - 2);
 
             // Stopping keeps the counter and a pending overflow.
-            Overflow(*cpu, n) = 1;
+            Timer(*cpu, n).overflow = 1;
             cpu->sfr.WriteReg(t.control, Control(t, 3, false));
-            EXPECT_EQ(Counter(*cpu, n), loaded - 2);
-            EXPECT_EQ(Overflow(*cpu, n), 1);
+            EXPECT_EQ(Timer(*cpu, n).counter, loaded - 2);
+            EXPECT_EQ(Timer(*cpu, n).overflow, 1);
 
             // Starting again reloads, with what is stored now.
             cpu->sfr.WriteReg(t.control, Control(t, 0, true));
-            EXPECT_EQ(Counter(*cpu, n), 100 * kPrescale[n][3]);
-            EXPECT_EQ(Overflow(*cpu, n), 1);
+            EXPECT_EQ(Timer(*cpu, n).counter, 100 * kPrescale[n][3]);
+            EXPECT_EQ(Timer(*cpu, n).overflow, 1);
         }
     }
 }
@@ -270,8 +251,8 @@ TEST(TimerStartTest, OneWriteToTheSharedControlCanStartTimers0And1) {
         SetReload(*cpu, l.timers[1], 0x03);
         cpu->sfr.WriteReg(control, 0x21); // selects: timer 0 1, timer 1 2
         cpu->sfr.WriteReg(control, 0x48);
-        EXPECT_EQ(cpu->timer0.counter, 0x103u * 4);
-        EXPECT_EQ(cpu->timer1.counter, 4u * 64);
+        EXPECT_EQ(cpu->timers[0].counter, 0x103u * 4);
+        EXPECT_EQ(cpu->timers[1].counter, 4u * 64);
 
         // Timer-1 bits alone start and run timer 1 only.
         auto one = MakeChip(l.model);
@@ -279,10 +260,10 @@ TEST(TimerStartTest, OneWriteToTheSharedControlCanStartTimers0And1) {
         SetReload(*one, l.timers[0], 0x0102);
         SetReload(*one, l.timers[1], 0x03);
         one->sfr.WriteReg(control, 0xF0);
-        EXPECT_EQ(one->timer0.counter, 0u);
-        EXPECT_EQ(one->timer1.counter, 4u * 4); // loaded with the stored select 0
-        EXPECT_FALSE(one->timer0.IsCounting());
-        EXPECT_TRUE(one->timer1.IsCounting());
+        EXPECT_EQ(one->timers[0].counter, 0u);
+        EXPECT_EQ(one->timers[1].counter, 4u * 4); // loaded with the stored select 0
+        EXPECT_FALSE(one->timers[0].IsCounting());
+        EXPECT_TRUE(one->timers[1].IsCounting());
     }
 }
 
@@ -305,8 +286,8 @@ TEST(TimerStartTest, Family1Timer2StartsOnBit7OfTheWrittenValue) {
         cpu->sfr.WriteReg(17, 4);
         cpu->sfr.regs[54] = c.stored | 0x40; // select 2
         cpu->sfr.WriteReg(54, c.written);
-        EXPECT_EQ(cpu->timer2.counter, c.loads ? 5u * 4 : 0u);
-        EXPECT_EQ(cpu->timer2.IsCounting(), (c.written & 0x08) != 0);
+        EXPECT_EQ(cpu->timers[2].counter, c.loads ? 5u * 4 : 0u);
+        EXPECT_EQ(cpu->timers[2].IsCounting(), (c.written & 0x08) != 0);
     }
 }
 
@@ -321,19 +302,19 @@ TEST(TimerGateTest, CountsWithRunBitNoInhibitAndTheSubTick) {
             auto cpu = MakeChip(l.model);
             const int run = 1 << t.runBit;
             cpu->sfr.WriteReg(t.control, run);
-            EXPECT_FALSE(IsCounting(*cpu, n)); // no sub tick yet
+            EXPECT_FALSE(Timer(*cpu, n).IsCounting()); // no sub tick yet
             cpu->clock.Tick();
             ASSERT_EQ(cpu->clock.SubTick(), 1);
-            EXPECT_TRUE(IsCounting(*cpu, n));
+            EXPECT_TRUE(Timer(*cpu, n).IsCounting());
 
             // Bit 2 of the control register inhibits timer 0 only.
             cpu->sfr.WriteReg(t.control, run | 0x04);
-            EXPECT_EQ(IsCounting(*cpu, n), n != 0);
+            EXPECT_EQ(Timer(*cpu, n).IsCounting(), n != 0);
             cpu->sfr.WriteReg(t.control, 0x04);
-            EXPECT_FALSE(IsCounting(*cpu, n));
+            EXPECT_FALSE(Timer(*cpu, n).IsCounting());
             cpu->sfr.WriteReg(t.control, run);
             cpu->clock.subTick = 0;
-            EXPECT_FALSE(IsCounting(*cpu, n));
+            EXPECT_FALSE(Timer(*cpu, n).IsCounting());
         }
     }
 }
@@ -347,9 +328,9 @@ TEST(TimerGateTest, Model0TimersReadTheMainArrayWhileTheWindowIsSelected) {
     sfr.WriteReg(32, 0x80);
     sfr.WriteReg(37, 0x04); // window copy: inhibit and no run bit
     sfr.WriteReg(38, 0x70);
-    EXPECT_TRUE(cpu->timer0.IsCounting());
+    EXPECT_TRUE(cpu->timers[0].IsCounting());
     EXPECT_EQ(TicksToOverflow(*cpu, 0, 10), 4u);
-    EXPECT_EQ(cpu->timer0.counter, 3u);
+    EXPECT_EQ(cpu->timers[0].counter, 3u);
 }
 
 } // namespace

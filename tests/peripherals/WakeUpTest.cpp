@@ -61,9 +61,11 @@ TEST_P(WakeUpTest, ConditionHoldsAndEndsTheHaltExactlyAsTheModelSays) {
     auto cpu = MakeChipWith(GetParam());
     EXPECT_EQ(cpu->CheckWakeUp(), GetParam().wakes);
 
-    cpu->SetRunState(4);
+    cpu->SetRunState(RunState::Halt);
     cpu->ServicePeripherals();
-    EXPECT_EQ(cpu->GetRunState(), GetParam().wakes ? 2 : 4); // SYSCON bit 0 is 0: the sub clock
+    EXPECT_EQ(cpu->GetRunState(), GetParam().wakes
+                                      ? RunState::SubClock
+                                      : RunState::Halt); // SYSCON bit 0 is 0: the sub clock
 }
 
 // Model 0: P0 49, P0PL 50, PWKE 52, KLOW 48 bit 6, SYSCON 32 (bit 1 halt mode, bit 7 window).
@@ -160,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WakeUpStateTest, HaltEndsInTheStateTheClockSelectNames) {
     auto cpu = MakeChipWith({"RK7030", "KLOW 1", {{32, 0x80}, {42, 0x01}, {16, 0xFE}}, true});
     cpu->sfr.ForceRegBit(cpu->Map().syscon, 0, 1);
-    cpu->SetRunState(4);
+    cpu->SetRunState(RunState::Halt);
 
     EXPECT_EQ(cpu->ServicePeripherals(), 2);
-    EXPECT_EQ(cpu->GetRunState(), 1);
+    EXPECT_EQ(cpu->GetRunState(), RunState::MainClock);
 }
 
 TEST(WakeUpStateTest, Family1WakesOnAnyEnabledLineLow) {

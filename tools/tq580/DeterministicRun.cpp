@@ -30,7 +30,7 @@ public:
 
         std::uint64_t pass = 0;
         while (pass < options_.maxPasses) {
-            if (engine_.GetRunState() == 4) {
+            if (engine_.GetRunState() == RunState::Halt) {
                 pass += engine_.SkipIdlePasses(IdlePassesAllowed(pass));
                 if (pass == options_.maxPasses) {
                     break;

@@ -41,7 +41,7 @@ void FrontPanelKeys::Apply(const KeyEvent& event) {
         engine_.WakeCore();
         // A stopped core only wakes and tests its wake-up condition against the ports as they
         // are; the key itself never reaches the matrix.
-        if (engine_.GetRunState() != 3) {
+        if (engine_.GetRunState() != RunState::Stop) {
             engine_.PressKey(row.regA, row.bitA, row.regB, row.bitB, 0);
             pressed_[event.press] = true;
         }

@@ -57,9 +57,9 @@ private:
     std::string text_ = "[";
 };
 
-std::string Timer(std::uint32_t counter, int overflow) {
-    return "{\"counter\": " + std::to_string(counter) +
-           ", \"overflow\": " + std::to_string(overflow) + "}";
+std::string Timer(const CTimer& timer) {
+    return "{\"counter\": " + std::to_string(timer.counter) +
+           ", \"overflow\": " + std::to_string(timer.overflow) + "}";
 }
 
 } // namespace
@@ -75,7 +75,7 @@ std::string FormatStateDump(const CEmuEngine& engine, const RunOutcome& outcome)
     dump.Field("pc", cpu.GetPC());
     dump.Field("sp", sfr.GetSP());
     dump.Field("acc", sfr.GetAcc());
-    dump.Field("runState", cpu.GetRunState());
+    dump.Field("runState", static_cast<int>(cpu.GetRunState()));
     dump.Field("cyclePhase", cpu.cyclePhase);
     dump.Field("instrCycles", cpu.instrCycles);
     dump.Field("repeatCount", cpu.repeatCount);
@@ -124,9 +124,9 @@ std::string FormatStateDump(const CEmuEngine& engine, const RunOutcome& outcome)
     dump.Field("lcdRam", lcd.Close());
 
     JsonList timers;
-    timers.Add(Timer(cpu.timer0.counter, cpu.timer0.overflow));
-    timers.Add(Timer(cpu.timer1.counter, cpu.timer1.overflow));
-    timers.Add(Timer(cpu.timer2.counter, cpu.timer2.overflow));
+    for (const CTimer& timer : cpu.timers) {
+        timers.Add(Timer(timer));
+    }
     dump.Field("timers", timers.Close());
     return dump.Close();
 }

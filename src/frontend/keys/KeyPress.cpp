@@ -35,7 +35,7 @@ void KeyPressProtocol::KeyDown(int key) {
     }
     FinishRelease();
     m_port->WakeCore();
-    if (key == kOnKey || m_port->GetRunState() == kRunStateStop) {
+    if (key == kOnKey || m_port->GetRunState() == RunState::Stop) {
         // "on" never enters the matrix; any other key only wakes a stopped chip.
         if (g_nLastKey != key) {
             m_renderPressed(key);

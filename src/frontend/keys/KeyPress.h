@@ -8,6 +8,7 @@
 // first completes the release still due, so presses and releases reach the chip in order.
 #pragma once
 
+#include "core/RunState.h"
 #include "keypad/Keypad.h"
 
 #include <QElapsedTimer>
@@ -24,12 +25,11 @@ class KeyPort {
 public:
     virtual ~KeyPort() = default;
     virtual void WakeCore() = 0;
-    virtual int GetRunState() = 0;
+    virtual RunState GetRunState() = 0;
     virtual void PressKey(const KeyRow& row) = 0;
     virtual void ReleaseKey(const KeyRow& row) = 0;
 };
 
-inline constexpr int kRunStateStop = 3;
 inline constexpr int kNoKey = 255;
 
 // The key whose pressed rendering the main window holds; kNoKey when it must be rendered anew.

@@ -133,7 +133,7 @@ protected:
 private:
     // KeyPort: the engine's key hand-over (nothing once the engine is gone).
     void WakeCore() override;
-    int GetRunState() override;
+    RunState GetRunState() override;
     void PressKey(const KeyRow& row) override;
     void ReleaseKey(const KeyRow& row) override;
 

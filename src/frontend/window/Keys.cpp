@@ -13,8 +13,9 @@ void CTQ580_EmuDlg::WakeCore() {
     }
 }
 
-int CTQ580_EmuDlg::GetRunState() {
-    return m_pEngine ? m_pEngine->GetRunState() : 0;
+// Without an engine there is no chip to be stopped.
+RunState CTQ580_EmuDlg::GetRunState() {
+    return m_pEngine ? m_pEngine->GetRunState() : RunState::MainClock;
 }
 
 void CTQ580_EmuDlg::PressKey(const KeyRow& row) {
