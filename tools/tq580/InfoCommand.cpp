@@ -6,7 +6,7 @@
 #include "ModelName.h"
 #include "StandardOutput.h"
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <cstdio>
 #include <memory>

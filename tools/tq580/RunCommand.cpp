@@ -9,7 +9,7 @@
 #include "Runs.h"
 #include "StandardOutput.h"
 #include "display/DisplayText.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <array>
 #include <cstdio>
