@@ -107,7 +107,7 @@ int RunCommand(Arguments args) {
     }
     if (options.trace != "-" && options.dumpJson != "-" && !options.lcdText) {
         char pc[16];
-        std::snprintf(pc, sizeof pc, "0x%06X", static_cast<unsigned>(chip.Cpu().GetPC()));
+        std::snprintf(pc, sizeof pc, "0x%06X", static_cast<unsigned>(chip.Engine().Chip().GetPC()));
         StandardOutputStream() << "end \"" << outcome.end << "\" at pass " << outcome.passes
                                << ", pc " << pc << "\n";
     }
