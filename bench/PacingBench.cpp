@@ -5,7 +5,7 @@
 // and the pass rate of the unpaced worker on a busy loop.
 
 #include "BenchSupport.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -5,8 +5,8 @@
 // rest is descrambled content that gets a correct checksum and is scrambled, so that mutations
 // reach the length checks instead of stopping at the checksum.
 
-#include "config/ConfigFile.h"
-#include "engine/Scramble.h"
+#include "formats/ConfigFile.h"
+#include "formats/Scramble.h"
 #include "frontend/login/ReadConfig.h"
 
 #include <cstdint>

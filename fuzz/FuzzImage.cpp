@@ -2,8 +2,8 @@
 // up; then a chip reset and a short run, so that whatever the image holds is also executed.
 
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
-#include "engine/Scramble.h"
+#include "formats/FirmwareImage.h"
+#include "formats/Scramble.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "asm/Limits.h"
 #include "asm/SourceFiles.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,23 +14,6 @@
 
 namespace tq580 {
 namespace {
-
-// Closes the descriptor on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string OpenProblem(int error) {
     switch (error) {
@@ -82,11 +66,11 @@ SourceText ReadSource(const std::string& path) {
         return SourceText::Problem(std::move(problem));
     }
     // Non-blocking in case the name was replaced by a FIFO since; checked again once open.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
         return SourceText::Problem(OpenProblem(errno));
     }
-    if (::fstat(file.Get(), &info) != 0) {
+    if (::fstat(file.get(), &info) != 0) {
         return SourceText::Problem(OpenProblem(errno));
     }
     if (std::string problem = KindProblem(info.st_mode); !problem.empty()) {
@@ -101,7 +85,7 @@ SourceText ReadSource(const std::string& path) {
     text.reserve(static_cast<std::size_t>(size));
     char piece[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(file.Get(), piece, sizeof piece);
+        const ssize_t got = ::read(file.get(), piece, sizeof piece);
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -125,6 +125,18 @@ public:
     // would.
     void ReadLcd(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
 
+    // ---- Headless runs ------------------------------------------------------------------------
+    // HALT ends without its 200 ms wall-clock pause, so that a run driven pass by pass does not
+    // wait on the host's clock. Model selection leaves this as it is.
+    void SkipHaltPause() { cpu.haltPause = nullptr; }
+    // Services the peripherals on every k-th check instead of the chip's own schedule (k > 0).
+    // Model selection leaves this as it is.
+    void ServiceEveryCheck(std::uint32_t k) { cpu.serviceSchedule.UseCheckCount(k); }
+
+    // ---- Inspection -------------------------------------------------------------------------
+    // The core, read-only: state dumps, traces and a debugger look through this.
+    const CCpu& Chip() const { return cpu; }
+    // The writable core, for tests that set the chip up directly.
     CCpu& Cpu() { return cpu; }
     const CCpu& Cpu() const { return cpu; }
     const CRomBPM& RomBreakpoints() const { return romBreakpoints; }

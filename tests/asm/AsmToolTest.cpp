@@ -2,8 +2,8 @@
 // temporary folder.
 
 #include "asm/Assembler.h"
-#include "engine/FirmwareImage.h"
-#include "engine/Scramble.h"
+#include "formats/FirmwareImage.h"
+#include "formats/Scramble.h"
 
 #include <algorithm>
 #include <cstdlib>

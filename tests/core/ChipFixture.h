@@ -3,6 +3,7 @@
 
 #include "core/CCpu.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -49,6 +50,29 @@ inline void WatchRegister(CCpu& cpu, int reg, int hitLimit = 0, int matchKind = 
     e.matchKind = matchKind;
     e.enabled = 1;
     cpu.ramBreakpoints.SetBreakpoint(0, e);
+}
+
+// The value of a register with only these bits set; every bit must be of the same register.
+template <typename... Bits>
+int Mask(RegBit first, Bits... rest) {
+    EXPECT_TRUE(first.Exists());
+    int value = 1 << first.bit;
+    [[maybe_unused]] const auto add = [&](RegBit b) {
+        EXPECT_EQ(b.reg, first.reg) << "bits of two registers in one value";
+        value |= 1 << b.bit;
+    };
+    (add(rest), ...);
+    return value;
+}
+
+// Writes the bit's register with that bit set and every other bit clear.
+inline void WriteOnly(CSFRRam& sfr, RegBit b) {
+    sfr.WriteReg(b.reg, Mask(b));
+}
+
+// KSEL, the scan line selected: bits 0 to 3 of the key control register.
+constexpr int Ksel(int line) {
+    return line & 0x0F;
 }
 
 } // namespace tq580::test

@@ -3,7 +3,7 @@
 // exit, and the right click that opens the menu without pressing a key.
 #include "WindowFixture.h"
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 #include "frontend/app/Folders.h"
 #include "frontend/keys/CxSkinButton.h"
 #include "frontend/keys/KeyPress.h"

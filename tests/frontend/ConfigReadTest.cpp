@@ -1,8 +1,8 @@
 // Reading "config.cfg" from the start folder: what the main window gets from good files, and
 // that a bad or short file gives nothing.
 
-#include "config/ConfigFile.h"
-#include "engine/Scramble.h"
+#include "formats/ConfigFile.h"
+#include "formats/Scramble.h"
 #include "frontend/login/ReadConfig.h"
 
 #include <QTemporaryDir>

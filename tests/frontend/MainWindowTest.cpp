@@ -2,10 +2,10 @@
 // with and without a firmware image, zoom through the wheel, and a close that stops the engine
 // and leaves the per-user "temp" folder empty of the program's files.
 #include "WindowFixture.h"
-#include "config/ConfigFile.h"
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
-#include "engine/Scramble.h"
+#include "formats/ConfigFile.h"
+#include "formats/FirmwareImage.h"
+#include "formats/Scramble.h"
 #include "frontend/app/Folders.h"
 #include "frontend/app/SingleInstance.h"
 #include "frontend/keys/CxSkinButton.h"

@@ -2,8 +2,8 @@
 // with its files, and a stand-in user who answers the menus and dialogs the window opens.
 #pragma once
 
-#include "config/ConfigFile.h"
-#include "engine/Scramble.h"
+#include "formats/ConfigFile.h"
+#include "formats/Scramble.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // tq580 scramble and tq580 config, run as a separate process.
 
-#include "config/ConfigFile.h"
+#include "formats/ConfigFile.h"
 #include "tool/ToolTestSupport.h"
 
 namespace tq580 {

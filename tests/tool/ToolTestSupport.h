@@ -3,8 +3,8 @@
 #pragma once
 
 #include "asm/Assembler.h"
-#include "engine/FirmwareImage.h"
-#include "engine/Scramble.h"
+#include "formats/FirmwareImage.h"
+#include "formats/Scramble.h"
 
 #include <algorithm>
 #include <csignal>

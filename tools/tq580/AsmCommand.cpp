@@ -8,8 +8,8 @@
 #include "ModelName.h"
 #include "PendingFile.h"
 #include "asm/Assembler.h"
-#include "engine/FirmwareImage.h"
-#include "engine/Scramble.h"
+#include "formats/FirmwareImage.h"
+#include "formats/Scramble.h"
 
 #include <cstdio>
 #include <filesystem>

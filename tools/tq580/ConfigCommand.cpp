@@ -10,7 +10,7 @@
 #include "Latin1.h"
 #include "PendingFile.h"
 #include "StandardOutput.h"
-#include "config/ConfigFile.h"
+#include "formats/ConfigFile.h"
 
 #include <cstdio>
 #include <optional>

@@ -22,9 +22,9 @@ public:
 
     RunOutcome Run() {
         // Both survive every InitEngine: model selection leaves them alone.
-        chip_.Cpu().haltPause = nullptr;
+        engine_.SkipHaltPause();
         if (options_.serviceEvery != 0) {
-            chip_.Cpu().serviceSchedule.UseCheckCount(options_.serviceEvery);
+            engine_.ServiceEveryCheck(options_.serviceEvery);
         }
         engine_.BeginManualRun();
 
@@ -49,7 +49,7 @@ public:
                 result = Slice(pass);
             }
             if (result == CEmuEngine::kPassEnded) {
-                return {pass, chip_.Cpu().HasExecutor() ? "invalid" : "noexec"};
+                return {pass, engine_.Chip().HasExecutor() ? "invalid" : "noexec"};
             }
         }
         return {pass, "passes"};
@@ -63,7 +63,7 @@ private:
         trace_->BeforePass(engine_);
         const int result = engine_.RunPassNoWait();
         trace_->AfterPass(engine_, pass,
-                          result == CEmuEngine::kPassEnded && chip_.Cpu().HasExecutor());
+                          result == CEmuEngine::kPassEnded && engine_.Chip().HasExecutor());
         return result;
     }
 

@@ -10,7 +10,7 @@
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
 #include "core/ChipModels.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <cstdio>
 #include <optional>

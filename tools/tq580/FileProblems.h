@@ -2,7 +2,7 @@
 // cause comes after the file's name ("cannot read 'x.sim': it is a folder").
 #pragma once
 
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <string>
 #include <sys/types.h>

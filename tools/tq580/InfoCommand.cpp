@@ -6,7 +6,7 @@
 #include "ModelName.h"
 #include "StandardOutput.h"
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <cstdio>
 #include <memory>
@@ -55,7 +55,7 @@ int InfoCommand(Arguments args) {
     engine->InitEngine(0);
     engine->LoadImage(words);
 
-    const CCpu& cpu = engine->Cpu();
+    const CCpu& cpu = engine->Chip();
     char line[160];
     std::snprintf(line, sizeof line,
                   "model %s: index %d, SFR count %d, common RAM %d cells, register file %d cells\n",

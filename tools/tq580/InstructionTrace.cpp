@@ -35,7 +35,7 @@ bool ShownSeparately(const RegisterMap& m, unsigned r) {
 } // namespace
 
 void InstructionTrace::BeforePass(const CEmuEngine& engine) {
-    const CCpu& cpu = engine.Cpu();
+    const CCpu& cpu = engine.Chip();
     pc_ = cpu.GetPC();
     totalCycles_ = cpu.totalCycles;
     for (std::size_t r = 0; r < regs_.size(); ++r) {
@@ -47,7 +47,7 @@ void InstructionTrace::BeforePass(const CEmuEngine& engine) {
 }
 
 void InstructionTrace::AfterPass(const CEmuEngine& engine, std::uint64_t pass, bool invalid) {
-    const CCpu& cpu = engine.Cpu();
+    const CCpu& cpu = engine.Chip();
     if (!invalid && cpu.totalCycles == totalCycles_) {
         return; // an idle tick, a stop-state pass or a restart: no instruction ran
     }

@@ -62,7 +62,7 @@ RunOutcome RunPaced(RunnerChip& chip, const RunOptions& options) {
     // A worker that is gone before it was asked to stop ended on its own.
     RunOutcome outcome{0, "time"};
     if (engine.IsWorkerIdle()) {
-        outcome.end = chip.Cpu().HasExecutor() ? "invalid" : "noexec";
+        outcome.end = engine.Chip().HasExecutor() ? "invalid" : "noexec";
     }
     engine.StopEngine();
     WaitForWorker(engine);

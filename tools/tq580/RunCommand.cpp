@@ -9,7 +9,7 @@
 #include "Runs.h"
 #include "StandardOutput.h"
 #include "display/DisplayText.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
 #include <array>
 #include <cstdio>
@@ -107,7 +107,7 @@ int RunCommand(Arguments args) {
     }
     if (options.trace != "-" && options.dumpJson != "-" && !options.lcdText) {
         char pc[16];
-        std::snprintf(pc, sizeof pc, "0x%06X", static_cast<unsigned>(chip.Cpu().GetPC()));
+        std::snprintf(pc, sizeof pc, "0x%06X", static_cast<unsigned>(chip.Engine().Chip().GetPC()));
         StandardOutputStream() << "end \"" << outcome.end << "\" at pass " << outcome.passes
                                << ", pc " << pc << "\n";
     }

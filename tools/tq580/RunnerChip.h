@@ -19,7 +19,6 @@ public:
 
     CEmuEngine& Engine() { return *engine_; }
     const CEmuEngine& Engine() const { return *engine_; }
-    CCpu& Cpu() { return engine_->Cpu(); }
 
     // The second half of the "on" key's restart, once no worker runs and the chip was reset:
     // InitEngine(0) (the engine is no longer initialised), the kept image, ResetChip(0).

@@ -6,7 +6,7 @@
 #include "DistinctFiles.h"
 #include "InputFile.h"
 #include "PendingFile.h"
-#include "engine/Scramble.h"
+#include "formats/Scramble.h"
 
 #include <string>
 #include <vector>

@@ -65,7 +65,7 @@ std::string Timer(const CTimer& timer) {
 } // namespace
 
 std::string FormatStateDump(const CEmuEngine& engine, const RunOutcome& outcome) {
-    const CCpu& cpu = engine.Cpu();
+    const CCpu& cpu = engine.Chip();
     const CSFRRam& sfr = cpu.sfr;
     JsonObject dump;
     dump.Field("model", JsonString(cpu.modelName));

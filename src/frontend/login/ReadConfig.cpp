@@ -1,6 +1,6 @@
 #include "frontend/login/ReadConfig.h"
 
-#include "config/ConfigFile.h"
+#include "formats/ConfigFile.h"
 #include "platform/Files.h"
 
 namespace tq580 {

@@ -1,5 +1,5 @@
 // Reading the site's login configuration, "config.cfg" in the start folder. The file format
-// itself (lengths, fields, flag, checksum, scrambling) lives in config/ConfigFile.h, shared with
+// itself (lengths, fields, flag, checksum, scrambling) lives in formats/ConfigFile.h, shared with
 // the command-line tool that writes it.
 //
 // No Qt dependency, so that the reader can be fuzzed on its own.

@@ -1,6 +1,6 @@
 // The firmware image and the engine's start and restart.
 #include "engine/CEmuEngine.h"
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 #include "frontend/app/Folders.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 #include "ui/MessageBox.h"

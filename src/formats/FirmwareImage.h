@@ -2,8 +2,6 @@
 // no header, usually scrambled with the build's key.
 #pragma once
 
-#include "core/ChipModels.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,9 +12,11 @@ namespace tq580 {
 
 inline constexpr char kImageFileName[] = "ZR907.sim";
 
-// The loader copies the first kProgramWords words of an image and ignores the rest, so no more
-// than this is ever read from a file, however long it is.
-inline constexpr std::uint64_t kImageFileReadBytes = std::uint64_t{2} * kProgramWords;
+// The words program memory holds (2 M). The loader copies the first kImageMaxWords words of an
+// image and ignores the rest, so no more than kImageFileReadBytes is ever read from a file,
+// however long it is.
+inline constexpr std::uint32_t kImageMaxWords = 0x200000;
+inline constexpr std::uint64_t kImageFileReadBytes = std::uint64_t{2} * kImageMaxWords;
 
 // Words of an image held in memory: the word count is the byte count divided by two, rounded
 // down (an odd last byte is ignored).
@@ -38,7 +38,7 @@ enum class ImageFileProblem {
 struct ImageFileContents {
     ImageFileProblem problem = ImageFileProblem::None;
     int systemError = 0; // the error number behind the problem, 0 when there is none
-    // The words the loader can hold: the file's first kProgramWords words at most.
+    // The words the loader can hold: the file's first kImageMaxWords words at most.
     std::vector<std::uint16_t> words;
     // The word count of the whole file, which may be more than words.size().
     std::uint64_t fileWords = 0;

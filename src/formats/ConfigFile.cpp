@@ -1,6 +1,6 @@
-#include "config/ConfigFile.h"
+#include "formats/ConfigFile.h"
 
-#include "engine/Scramble.h"
+#include "formats/Scramble.h"
 
 #include <numeric>
 

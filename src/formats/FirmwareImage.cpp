@@ -1,6 +1,6 @@
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
-#include "engine/Scramble.h"
+#include "formats/Scramble.h"
 #include "platform/FileDescriptor.h"
 
 #include <algorithm>

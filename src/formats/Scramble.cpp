@@ -1,4 +1,4 @@
-#include "engine/Scramble.h"
+#include "formats/Scramble.h"
 
 #include "tq580/ScrambleKey.h"
 

@@ -1,14 +1,13 @@
 // The image file: any length loads safely, the word count rule, and the scramble routine.
 
-#include "engine/FirmwareImage.h"
+#include "formats/FirmwareImage.h"
 
-#include "engine/CEmuEngine.h"
-#include "engine/Scramble.h"
+#include "core/ChipModels.h"
+#include "formats/Scramble.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <numeric>
 #include <sys/stat.h>
 #include <vector>
@@ -65,8 +64,8 @@ TEST_F(ImageFile, MissingFileOrFolderReadsNothing) {
     EXPECT_FALSE(ReadImageFile(dir).has_value()); // a folder is not an image
 }
 
-// The loader keeps the first kProgramWords words, so no more is read; the file's own length is
-// still told.
+// The loader keeps the first kProgramWords words (what program memory holds), so no more is
+// read; the file's own length is still told.
 TEST_F(ImageFile, LongerImageIsReadOnlyAsFarAsProgramMemoryReaches) {
     std::vector<std::uint8_t> bytes(2 * (std::size_t{kProgramWords} + 5), 0);
     const std::size_t last = 2 * (std::size_t{kProgramWords} - 1);
@@ -103,21 +102,6 @@ TEST_F(ImageFile, ProblemSaysWhatThePathIs) {
         EXPECT_EQ(contents.problem, c.problem);
         EXPECT_EQ(ReadImageFile(c.path).has_value(), c.problem == ImageFileProblem::None);
     }
-}
-
-TEST_F(ImageFile, OddFiveByteImageLoadsTwoWords) {
-    std::vector<std::uint8_t> bytes = {0x01, 0x02, 0x03, 0x04, 0x05};
-    Scramble(bytes);
-    auto words = ReadImageFile(Write(bytes));
-    ASSERT_TRUE(words.has_value());
-    auto engine = std::make_unique<CEmuEngine>();
-    engine->ConfigureEngine("RK7030", 16, 1, 60);
-    engine->InitEngine(0);
-    engine->LoadImage(*words);
-    EXPECT_EQ(engine->ImageWords(), 2);
-    EXPECT_EQ(engine->Cpu().ReadProgramWord(0), 0x0201);
-    EXPECT_EQ(engine->Cpu().ReadProgramWord(1), 0x0403);
-    EXPECT_EQ(engine->Cpu().ReadProgramWord(2), 0);
 }
 
 TEST(Scramble, IsItsOwnInverseAndUsesTheKeyCyclically) {

@@ -1,8 +1,8 @@
 // The configuration file format, in process: layout, checksum, scrambling and the checks.
 
-#include "config/ConfigFile.h"
+#include "formats/ConfigFile.h"
 
-#include "engine/Scramble.h"
+#include "formats/Scramble.h"
 
 #include <gtest/gtest.h>
 #include <string>
