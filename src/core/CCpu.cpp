@@ -62,7 +62,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     stackBankOffset = family == kFamily1 ? 2 : 1;
     programMask = ProgramMaskFor(modelIndex);
     decode = &DecodeTable(family);
-    handlers = family == kFamily1 ? &Family1Handlers() : &Family3Handlers();
+    exec = family == kFamily1 ? &Family1ExecTable() : &Family3ExecTable();
     hasExecutor = (family == kFamily3 || family == kFamily1) && Map().dataAccess;
     BuildDataPorts();
 

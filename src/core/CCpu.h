@@ -123,7 +123,7 @@ public:
     // an illegal instruction word, which changes nothing.
     int ExecuteFamily3();
     // The same for the second core family, whose differences model selection installs: its
-    // decode table, its handler table and its register map.
+    // decode table, its execution table and its register map.
     int ExecuteFamily1();
 
     // Interrupts: sampled before each fetch; an entry pushes the program counter, jumps to the
@@ -249,19 +249,39 @@ private:
     void WriteFlashPort(int v);
     void DriveFlashLines(int v);
 
-    // Fetches both words (only two-word instructions use the second) and runs the handler the
-    // model's decode and handler tables give for the first.
+    // Fetches both words (only two-word instructions use the second), looks up the decoded
+    // operation's entry of the model's execution table and applies its row: the cycles, then
+    // the program counter as the flow says, then the handler. An illegal word changes nothing,
+    // not even the cycles of the last instruction.
     int Dispatch() {
         const std::uint32_t pc = GetPC();
         const std::uint16_t w = progMem[pc & programMask];
         const std::uint16_t w2 = progMem[(pc + 1) & programMask];
-        return (*handlers)[OpIndex((*decode)[w])](*this, w, w2);
+        const ExecEntry e = (*exec)[OpIndex((*decode)[w])];
+        if (e.handler == nullptr) [[unlikely]] {
+            return kInvalidInstruction;
+        }
+        instrCycles = e.cycles;
+        switch (e.flow) {
+        case Flow::Sequential:
+        case Flow::Branch:
+            AdvancePC(e.words);
+            break;
+        case Flow::Call:
+            // The stack cells are banked RAM, so the handler still sees this instruction's PC.
+            Push(pc + e.words);
+            break;
+        case Flow::Jump:
+            break;
+        }
+        e.handler(*this, w, w2);
+        return 0;
     }
 
     void PropagateInto(unsigned f, bool up);
 
     const std::array<Op, 0x10000>* decode = &DecodeTable(kFamily3);
-    const HandlerTable* handlers = &Family3Handlers();
+    const ExecTable* exec = &Family3ExecTable();
     bool commonRamAllocated = false;
     bool hasExecutor = false;
     std::uint32_t programMask = kProgramAddressMask;

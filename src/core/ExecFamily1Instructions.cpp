@@ -17,31 +17,26 @@ void StoreProduct(CCpu& cpu, int product) {
 
 // MUL f: f × ACC. MULL k: k × ACC.
 template <Op op>
-int ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
+void ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const int a = cpu.sfr.GetAcc();
     const int t = op == Op::MUL ? cpu.ReadData(w & 0xFFu) : (w & 0xFF);
     StoreProduct(cpu, t * a);
-    return 0;
 }
 
 // The second family enters the stop state at once: its HALT has no pause of the worker.
-int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
+void ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.runState = cpu.sfr.GetHaltMode() ? 4 : 3;
-    return 0;
 }
 
 // Clearing the flash data port is a read cycle of the flash (with its address step) followed
-// by the write of 0 that every CLR makes.
-int ExecClr(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
+// by the write of 0 that every CLR makes. The read sees neither the program counter nor the
+// cycles, so it may follow the dispatcher's advance.
+void ExecClr(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     const unsigned f = w & 0xFFu;
     if (f == cpu.Map().flashData) {
         cpu.ReadData(f);
     }
-    return Family3Handlers()[OpIndex(Op::CLR)](cpu, w, w2);
+    Family3Handlers()[OpIndex(Op::CLR)](cpu, w, w2);
 }
 
 } // namespace

@@ -8,9 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-int ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
+void ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const int k = w & 0xFF;
     const int a = cpu.sfr.GetAcc();
     const RegisterMap& m = cpu.Map();
@@ -43,7 +41,6 @@ int ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.sfr.SetAcc(alu.result);
         cpu.CopyFlags();
     }
-    return 0;
 }
 
 } // namespace

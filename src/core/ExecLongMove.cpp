@@ -8,9 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-int ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
+void ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = w & 0xFFu;
     const unsigned r = (w >> 8) & 0x1Fu;
     if constexpr (op == Op::MOVFR) {
@@ -18,7 +16,6 @@ int ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     } else {
         cpu.WriteData(f, cpu.ReadData(r));
     }
-    return 0;
 }
 
 } // namespace

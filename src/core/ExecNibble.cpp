@@ -8,9 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-int ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
+void ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = w & 0xFFu;
     const int a = cpu.sfr.GetAcc();
     const int t = cpu.ModifyRead(f);
@@ -27,7 +25,6 @@ int ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.WriteData(f, a);
         cpu.sfr.SetAcc(t);
     }
-    return 0;
 }
 
 } // namespace

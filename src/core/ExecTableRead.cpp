@@ -1,5 +1,5 @@
 // Table reads: a byte of program memory at the table pointer, a byte address
-// p = TPU:TPH:TPL whose word is p >> 1 (high byte for odd p). Two cycles, no flags.
+// p = TPU:TPH:TPL whose word is p >> 1 (high byte for odd p). No flags change.
 
 #include "core/CCpu.h"
 #include "core/Executor.h"
@@ -8,9 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-int ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 2;
+void ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const RegisterMap& m = cpu.Map();
     const std::uint32_t p = (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tpu)) << 16) |
                             (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tph)) << 8) |
@@ -27,7 +25,6 @@ int ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.sfr.WriteReg(m.tph, static_cast<int>((next >> 8) & 0xFF));
         cpu.sfr.WriteReg(m.tpl, static_cast<int>(next & 0xFF));
     }
-    return 0;
 }
 
 } // namespace
