@@ -61,15 +61,7 @@ public:
     void SetPC(std::uint32_t v) { sfr.SetPC(v); }
 
     // Moves to the next instruction, or back to the repeated one while a repetition runs.
-    void AdvancePC(int n) {
-        if (repeatCount != 0) {
-            --repeatCount;
-            SetPC(static_cast<std::uint32_t>(repeatStart));
-        } else {
-            repeatStart = 0;
-            SetPC((GetPC() + static_cast<std::uint32_t>(n)) & 0x1FFFF);
-        }
-    }
+    void AdvancePC(int n) { AdvancePCFrom(GetPC(), n); }
 
     // The return-address stack: 256 banked cells at the top of the bank range, two cells an
     // entry, upper part at the lower address, growing downwards.
@@ -249,11 +241,23 @@ private:
     void WriteFlashPort(int v);
     void DriveFlashLines(int v);
 
+    // AdvancePC for a program counter the caller has just read.
+    void AdvancePCFrom(std::uint32_t pc, int n) {
+        if (repeatCount != 0) {
+            --repeatCount;
+            SetPC(static_cast<std::uint32_t>(repeatStart));
+        } else {
+            repeatStart = 0;
+            SetPC((pc + static_cast<std::uint32_t>(n)) & 0x1FFFF);
+        }
+    }
+
     // Fetches both words (only two-word instructions use the second), looks up the decoded
-    // operation's entry of the model's execution table and applies its row: the cycles, then
-    // the program counter as the flow says, then the handler. An illegal word changes nothing,
-    // not even the cycles of the last instruction.
-    int Dispatch() {
+    // operation's entry of the model's execution table and applies its row: the program counter
+    // as the flow says, then the cycles, then the handler. An illegal word changes nothing, not
+    // even the cycles of the last instruction. Inlined into each family's executor, so that the
+    // only call per instruction is the tail call of the handler.
+    [[gnu::always_inline]] int Dispatch() {
         const std::uint32_t pc = GetPC();
         const std::uint16_t w = progMem[pc & programMask];
         const std::uint16_t w2 = progMem[(pc + 1) & programMask];
@@ -261,21 +265,20 @@ private:
         if (e.handler == nullptr) [[unlikely]] {
             return kInvalidInstruction;
         }
-        instrCycles = e.cycles;
-        switch (e.flow) {
-        case Flow::Sequential:
-        case Flow::Branch:
-            AdvancePC(e.words);
-            break;
-        case Flow::Call:
+        if (e.flow == Flow::Sequential || e.flow == Flow::Branch) [[likely]] {
+            // Each length (1 or 2 words) is its own predicted path, so the next fetch does not
+            // wait for the table loads that give the length.
+            if (e.words == 1) [[likely]] {
+                AdvancePCFrom(pc, 1);
+            } else {
+                AdvancePCFrom(pc, 2);
+            }
+        } else if (e.flow == Flow::Call) {
             // The stack cells are banked RAM, so the handler still sees this instruction's PC.
             Push(pc + e.words);
-            break;
-        case Flow::Jump:
-            break;
         }
-        e.handler(*this, w, w2);
-        return 0;
+        instrCycles = e.cycles;
+        return e.handler(*this, w, w2);
     }
 
     void PropagateInto(unsigned f, bool up);

@@ -7,7 +7,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecBit(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecBit(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = w & 0xFFu;
     const int mask = 1 << ((w >> 8) & 7);
     const int t = cpu.ModifyRead(f);
@@ -18,6 +18,7 @@ void ExecBit(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     } else {
         cpu.WriteData(f, t ^ mask);
     }
+    return 0;
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecBranch(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
+int ExecBranch(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     const std::uint32_t target = (cpu.GetPC() & 0x10000u) + w2;
     const unsigned f = w & 0xFFu;
     const int a = cpu.sfr.GetAcc();
@@ -57,11 +57,12 @@ void ExecBranch(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
         } else {
             cpu.PropagateCarry(f);
         }
-        return;
+        return 0;
     }
     if (taken) {
         cpu.SetPC(target);
     }
+    return 0;
 }
 
 } // namespace

@@ -17,26 +17,28 @@ void StoreProduct(CCpu& cpu, int product) {
 
 // MUL f: f × ACC. MULL k: k × ACC.
 template <Op op>
-void ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const int a = cpu.sfr.GetAcc();
     const int t = op == Op::MUL ? cpu.ReadData(w & 0xFFu) : (w & 0xFF);
     StoreProduct(cpu, t * a);
+    return 0;
 }
 
 // The second family enters the stop state at once: its HALT has no pause of the worker.
-void ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
+int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.runState = cpu.sfr.GetHaltMode() ? 4 : 3;
+    return 0;
 }
 
 // Clearing the flash data port is a read cycle of the flash (with its address step) followed
 // by the write of 0 that every CLR makes. The read sees neither the program counter nor the
 // cycles, so it may follow the dispatcher's advance.
-void ExecClr(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
+int ExecClr(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     const unsigned f = w & 0xFFu;
     if (f == cpu.Map().flashData) {
         cpu.ReadData(f);
     }
-    Family3Handlers()[OpIndex(Op::CLR)](cpu, w, w2);
+    return Family3Handlers()[OpIndex(Op::CLR)](cpu, w, w2);
 }
 
 } // namespace

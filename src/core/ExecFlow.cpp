@@ -8,33 +8,39 @@
 namespace tq580 {
 namespace {
 
-void ExecNop(CCpu&, std::uint16_t, std::uint16_t) {}
+int ExecNop(CCpu&, std::uint16_t, std::uint16_t) {
+    return 0;
+}
 
-void ExecSetsb(CCpu& cpu, std::uint16_t, std::uint16_t) {
+int ExecSetsb(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.sfr.SetStatusBit(7, 1);
     cpu.sfr.SetStatusBit(6, 1);
+    return 0;
 }
 
 // HALT halts (run state 4) when SYSCON's halt mode bit is set; otherwise the chip pauses and
 // then stops (run state 3) until a key wakes it.
-void ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
+int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
     if (cpu.sfr.GetHaltMode()) {
         cpu.runState = 4;
-        return;
+        return 0;
     }
     if (cpu.haltPause != nullptr) {
         cpu.haltPause(CCpu::kHaltPauseMs);
     }
     cpu.runState = 3;
+    return 0;
 }
 
-void ExecRet(CCpu& cpu, std::uint16_t, std::uint16_t) {
+int ExecRet(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.SetPC(cpu.Pop());
+    return 0;
 }
 
-void ExecReti(CCpu& cpu, std::uint16_t, std::uint16_t) {
+int ExecReti(CCpu& cpu, std::uint16_t, std::uint16_t) {
     cpu.SetPC(cpu.Pop());
     cpu.sfr.SetGIE(1);
+    return 0;
 }
 
 constexpr std::uint32_t LongTarget(std::uint16_t w, std::uint16_t w2) {
@@ -42,26 +48,30 @@ constexpr std::uint32_t LongTarget(std::uint16_t w, std::uint16_t w2) {
 }
 
 // LJMP and LCALL.
-void ExecLongJump(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
+int ExecLongJump(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     cpu.SetPC(LongTarget(w, w2));
+    return 0;
 }
 
 // SCALL reaches the first 4 K words.
-void ExecShortJump(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecShortJump(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     cpu.SetPC(w & 0x0FFFu);
+    return 0;
 }
 
 // JMP and CALL reach the 8 K-word page of the instruction itself.
-void ExecPageJump(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecPageJump(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     cpu.SetPC((cpu.GetPC() & ~0x1FFFu) + (w & 0x1FFFu));
+    return 0;
 }
 
 // The next instruction runs t times (256 for t = 0): AdvancePC returns to it while the count
 // is not 0. The dispatcher has advanced already, so PC is the next instruction's address.
-void ExecRep(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecRep(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const int t = cpu.ReadData(w & 0xFFu);
     cpu.repeatCount = t == 0 ? 255 : t - 1;
     cpu.repeatStart = static_cast<int>(cpu.GetPC());
+    return 0;
 }
 
 } // namespace

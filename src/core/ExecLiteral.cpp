@@ -8,7 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const int k = w & 0xFF;
     const int a = cpu.sfr.GetAcc();
     const RegisterMap& m = cpu.Map();
@@ -41,6 +41,7 @@ void ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.sfr.SetAcc(alu.result);
         cpu.CopyFlags();
     }
+    return 0;
 }
 
 } // namespace

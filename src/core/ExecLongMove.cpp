@@ -8,7 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = w & 0xFFu;
     const unsigned r = (w >> 8) & 0x1Fu;
     if constexpr (op == Op::MOVFR) {
@@ -16,6 +16,7 @@ void ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     } else {
         cpu.WriteData(f, cpu.ReadData(r));
     }
+    return 0;
 }
 
 } // namespace

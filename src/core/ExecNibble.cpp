@@ -8,7 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = w & 0xFFu;
     const int a = cpu.sfr.GetAcc();
     const int t = cpu.ModifyRead(f);
@@ -25,6 +25,7 @@ void ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.WriteData(f, a);
         cpu.sfr.SetAcc(t);
     }
+    return 0;
 }
 
 } // namespace

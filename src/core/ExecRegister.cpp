@@ -14,7 +14,7 @@ constexpr unsigned Operand(std::uint16_t w) {
 
 // Logic result to the accumulator or back to f, with Z from the computed value.
 template <Op op>
-void ExecLogic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecLogic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     constexpr bool toF = op == Op::ORF || op == Op::ANDF || op == Op::XORF || op == Op::COMF;
@@ -35,12 +35,13 @@ void ExecLogic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.sfr.SetAcc(v);
     }
     cpu.SetZeroFrom(v);
+    return 0;
 }
 
 // Rotations through carry (RRC, RLC), rotations that keep the carry (SRCA, SLCA) and nibble
 // swaps.
 template <Op op>
-void ExecRotate(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecRotate(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = Operand(w);
     const int c = cpu.sfr.GetCarry();
     constexpr bool toF = op == Op::RRCF || op == Op::RLCF || op == Op::SWAPF;
@@ -63,12 +64,13 @@ void ExecRotate(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     } else if constexpr (op == Op::RLCA || op == Op::RLCF) {
         cpu.sfr.SetCarry(t >> 7);
     }
+    return 0;
 }
 
 // Arithmetic through the arithmetic unit. Register-destination forms read f as a pointer and
 // carry into the register above a pointer afterwards.
 template <Op op>
-void ExecArithmetic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecArithmetic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     const int c = cpu.sfr.GetCarry();
@@ -135,11 +137,12 @@ void ExecArithmetic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
             cpu.PropagateCarry(f);
         }
     }
+    return 0;
 }
 
 // Moves, CLR, TST and nibble stores and loads.
 template <Op op>
-void ExecMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     if constexpr (op == Op::MOVA) {
@@ -169,6 +172,7 @@ void ExecMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.WriteData(f, ((a & 0x0F) << 4) | (t >> 4));
         cpu.sfr.SetAcc((a & 0xF0) | (t & 0x0F));
     }
+    return 0;
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace tq580 {
 namespace {
 
 template <Op op>
-void ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
+int ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
     const RegisterMap& m = cpu.Map();
     const std::uint32_t p = (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tpu)) << 16) |
                             (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tph)) << 8) |
@@ -25,6 +25,7 @@ void ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
         cpu.sfr.WriteReg(m.tph, static_cast<int>((next >> 8) & 0xFF));
         cpu.sfr.WriteReg(m.tpl, static_cast<int>(next & 0xFF));
     }
+    return 0;
 }
 
 } // namespace

@@ -14,9 +14,10 @@ namespace tq580 {
 
 class CCpu;
 
-// The instruction's work on its operands. The dispatcher has already set the cycles and moved
-// the program counter on as the row's flow says.
-using InstructionHandler = void (*)(CCpu& cpu, std::uint16_t w, std::uint16_t w2);
+// The instruction's work on its operands. The dispatcher has already moved the program counter
+// on as the row's flow says and set the cycles. Returns 0 (a legal word): the dispatcher hands
+// over to the handler with a tail call and passes its result on.
+using InstructionHandler = int (*)(CCpu& cpu, std::uint16_t w, std::uint16_t w2);
 using HandlerTable = std::array<InstructionHandler, static_cast<std::size_t>(Op::Count)>;
 
 constexpr std::size_t OpIndex(Op op) {
