@@ -46,7 +46,7 @@ void CCpu::SelectModel(int newBankCount, int newLcdBankCount, int newFamily,
     bankCount = newBankCount;
     programMask = model->programMask;
     decode = &DecodeTable(family);
-    handlers = family == kFamily1 ? &Family1Handlers() : &Family3Handlers();
+    exec = family == kFamily1 ? &Family1ExecTable() : &Family3ExecTable();
     BuildDataPorts();
 
     repeatCount = 0;

@@ -62,15 +62,7 @@ public:
     void SetPC(std::uint32_t v) { sfr.SetPC(v); }
 
     // Moves to the next instruction, or back to the repeated one while a repetition runs.
-    void AdvancePC(int n) {
-        if (repeatCount != 0) {
-            --repeatCount;
-            SetPC(static_cast<std::uint32_t>(repeatStart));
-        } else {
-            repeatStart = 0;
-            SetPC((GetPC() + static_cast<std::uint32_t>(n)) & 0x1FFFF);
-        }
-    }
+    void AdvancePC(int n) { AdvancePCFrom(GetPC(), n); }
 
     // The return-address stack: 256 banked cells at the top of the bank range, two cells an
     // entry, upper part at the lower address, growing downwards.
@@ -124,7 +116,7 @@ public:
     // an illegal instruction word, which changes nothing.
     int ExecuteFamily3();
     // The same for the second core family, whose differences model selection installs: its
-    // decode table, its handler table and its register map.
+    // decode table, its execution table and its register map.
     int ExecuteFamily1();
 
     // Interrupts: sampled before each fetch; an entry pushes the program counter, jumps to the
@@ -258,13 +250,44 @@ private:
     void WriteFlashPort(int v);
     void DriveFlashLines(int v);
 
-    // Fetches both words (only two-word instructions use the second) and runs the handler the
-    // model's decode and handler tables give for the first.
-    int Dispatch() {
+    // AdvancePC for a program counter the caller has just read.
+    void AdvancePCFrom(std::uint32_t pc, int n) {
+        if (repeatCount != 0) {
+            --repeatCount;
+            SetPC(static_cast<std::uint32_t>(repeatStart));
+        } else {
+            repeatStart = 0;
+            SetPC((pc + static_cast<std::uint32_t>(n)) & 0x1FFFF);
+        }
+    }
+
+    // Fetches both words (only two-word instructions use the second), looks up the decoded
+    // operation's entry of the model's execution table and applies its row: the program counter
+    // as the flow says, then the cycles, then the handler. An illegal word changes nothing, not
+    // even the cycles of the last instruction. Inlined into each family's executor, so that the
+    // only call per instruction is the tail call of the handler.
+    [[gnu::always_inline]] int Dispatch() {
         const std::uint32_t pc = GetPC();
         const std::uint16_t w = progMem[pc & programMask];
         const std::uint16_t w2 = progMem[(pc + 1) & programMask];
-        return (*handlers)[OpIndex((*decode)[w])](*this, w, w2);
+        const ExecEntry e = (*exec)[OpIndex((*decode)[w])];
+        if (e.handler == nullptr) [[unlikely]] {
+            return kInvalidInstruction;
+        }
+        if (e.flow == Flow::Sequential || e.flow == Flow::Branch) [[likely]] {
+            // Each length (1 or 2 words) is its own predicted path, so the next fetch does not
+            // wait for the table loads that give the length.
+            if (e.words == 1) [[likely]] {
+                AdvancePCFrom(pc, 1);
+            } else {
+                AdvancePCFrom(pc, 2);
+            }
+        } else if (e.flow == Flow::Call) {
+            // The stack cells are banked RAM, so the handler still sees this instruction's PC.
+            Push(pc + e.words);
+        }
+        instrCycles = e.cycles;
+        return e.handler(*this, w, w2);
     }
 
     void PropagateInto(unsigned f, bool up);
@@ -272,7 +295,7 @@ private:
     const ChipModel* model = &ChipModelFor(kFamilyNone, {});
     // The executor's copies of what the model decides, one load each on the fetch path.
     const std::array<Op, 0x10000>* decode = &DecodeTable(kFamily3);
-    const HandlerTable* handlers = &Family3Handlers();
+    const ExecTable* exec = &Family3ExecTable();
     std::uint32_t programMask = kProgramAddressMask;
     bool commonRamAllocated = false;
     std::array<DataPort, 256> dataPorts{};

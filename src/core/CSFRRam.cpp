@@ -134,18 +134,6 @@ void CSFRRam::SetRegBit(unsigned r, int bit, int value) {
     }
 }
 
-void CSFRRam::SetPC(std::uint32_t v) {
-    if (map->pcl == kNoReg) {
-        return; // no model selected: there is no program counter to store
-    }
-    regs[map->pcl] = static_cast<int>(v & 0xFF);
-    regs[map->pch] = static_cast<int>((v >> 8) & 0xFF);
-    if (map->pcu != kNoReg) {
-        const int high = static_cast<int>((v >> 16) & 0xFF);
-        regs[map->pcu] = map->pcuKeepsHighBits ? ((regs[map->pcu] & 0xFE) | high) : (high & 1);
-    }
-}
-
 void CSFRRam::WriteStatusBit(int bit, int value) {
     const unsigned status = map->status;
     WriteReg(status, ReadReg(status) & ~(1 << bit));

@@ -107,7 +107,18 @@ public:
         }
         return pc;
     }
-    void SetPC(std::uint32_t v);
+    // Inline: every instruction that continues in sequence stores the program counter.
+    void SetPC(std::uint32_t v) {
+        if (map->pcl == kNoReg) {
+            return; // no model selected: there is no program counter to store
+        }
+        regs[map->pcl] = static_cast<int>(v & 0xFF);
+        regs[map->pch] = static_cast<int>((v >> 8) & 0xFF);
+        if (map->pcu != kNoReg) {
+            const int high = static_cast<int>((v >> 16) & 0xFF);
+            regs[map->pcu] = map->pcuKeepsHighBits ? ((regs[map->pcu] & 0xFE) | high) : (high & 1);
+        }
+    }
 
     int GetSP() const { return ReadReg(map->sp); }
     void SetSP(int v) { WriteReg(map->sp, v); }

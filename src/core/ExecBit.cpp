@@ -8,8 +8,6 @@ namespace {
 
 template <Op op>
 int ExecBit(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = w & 0xFFu;
     const int mask = 1 << ((w >> 8) & 7);
     const int t = cpu.ModifyRead(f);

@@ -1,7 +1,8 @@
-// Two-word conditional branches. Each takes two cycles whether or not it branches: it passes
-// over its second word, computes the target in the 64 K-word half of the advanced program
-// counter, then tests. Comparisons are unsigned; no flag changes. The counting branches count
-// down (DJNZ) on both families and up (IJNZ) on the second family.
+// Two-word conditional branches. Their rows have the dispatcher pass over the second word and
+// charge the same cycles whether or not they branch; the handler computes the target in the
+// 64 K-word half of the advanced program counter, then tests. Comparisons are unsigned; no flag
+// changes. The counting branches count down (DJNZ) on both families and up (IJNZ) on the second
+// family.
 
 #include "core/CCpu.h"
 #include "core/Executor.h"
@@ -11,8 +12,6 @@ namespace {
 
 template <Op op>
 int ExecBranch(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
-    cpu.AdvancePC(2);
-    cpu.instrCycles = 2;
     const std::uint32_t target = (cpu.GetPC() & 0x10000u) + w2;
     const unsigned f = w & 0xFFu;
     const int a = cpu.sfr.GetAcc();

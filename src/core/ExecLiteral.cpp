@@ -9,8 +9,6 @@ namespace {
 
 template <Op op>
 int ExecLiteral(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const int k = w & 0xFF;
     const int a = cpu.sfr.GetAcc();
     const RegisterMap& m = cpu.Map();

@@ -9,8 +9,6 @@ namespace {
 
 template <Op op>
 int ExecLongMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = w & 0xFFu;
     const unsigned r = (w >> 8) & 0x1Fu;
     if constexpr (op == Op::MOVFR) {

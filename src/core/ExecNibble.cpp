@@ -9,8 +9,6 @@ namespace {
 
 template <Op op>
 int ExecNibble(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = w & 0xFFu;
     const int a = cpu.sfr.GetAcc();
     const int t = cpu.ModifyRead(f);

@@ -1,5 +1,6 @@
 // Register instructions: logic, rotations, arithmetic, moves and nibble loads on a data
-// address f. Each one advances the program counter first, then reads its operands.
+// address f. The dispatcher has advanced the program counter before a handler reads its
+// operands.
 
 #include "core/CCpu.h"
 #include "core/Executor.h"
@@ -14,8 +15,6 @@ constexpr unsigned Operand(std::uint16_t w) {
 // Logic result to the accumulator or back to f, with Z from the computed value.
 template <Op op>
 int ExecLogic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     constexpr bool toF = op == Op::ORF || op == Op::ANDF || op == Op::XORF || op == Op::COMF;
@@ -43,8 +42,6 @@ int ExecLogic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
 // swaps.
 template <Op op>
 int ExecRotate(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = Operand(w);
     const int c = cpu.sfr.GetCarry();
     constexpr bool toF = op == Op::RRCF || op == Op::RLCF || op == Op::SWAPF;
@@ -74,8 +71,6 @@ int ExecRotate(CCpu& cpu, std::uint16_t w, std::uint16_t) {
 // carry into the register above a pointer afterwards.
 template <Op op>
 int ExecArithmetic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     const int c = cpu.sfr.GetCarry();
@@ -148,8 +143,6 @@ int ExecArithmetic(CCpu& cpu, std::uint16_t w, std::uint16_t) {
 // Moves, CLR, TST and nibble stores and loads.
 template <Op op>
 int ExecMove(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const unsigned f = Operand(w);
     const int a = cpu.sfr.GetAcc();
     if constexpr (op == Op::MOVA) {

@@ -1,5 +1,5 @@
 // Table reads: a byte of program memory at the table pointer, a byte address
-// p = TPU:TPH:TPL whose word is p >> 1 (high byte for odd p). Two cycles, no flags.
+// p = TPU:TPH:TPL whose word is p >> 1 (high byte for odd p). No flags change.
 
 #include "core/CCpu.h"
 #include "core/Executor.h"
@@ -9,8 +9,6 @@ namespace {
 
 template <Op op>
 int ExecTableRead(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 2;
     const RegisterMap& m = cpu.Map();
     const std::uint32_t p = (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tpu)) << 16) |
                             (static_cast<std::uint32_t>(cpu.sfr.ReadReg(m.tph)) << 8) |

@@ -1,8 +1,9 @@
 // The instruction set, described once as data.
 //
 // Each row gives a mnemonic, its operand form, the first word of its encoding range, its length
-// and cycle count, and the core families that have it. The executor's decoder, the assembler
-// and the disassembler all read this one table, so they cannot disagree.
+// and cycle count, how it moves the program counter on, and the core families that have it. The
+// executor's decoder and dispatcher, the assembler and the disassembler all read this one table,
+// so they cannot disagree: the executor takes an instruction's length and cycles from its row.
 #pragma once
 
 #include <array>
@@ -156,6 +157,23 @@ constexpr std::uint32_t EncodingSpan(Operands form) {
     return 1;
 }
 
+// How an instruction moves the program counter on. The dispatcher does the row's part before the
+// handler runs, so a handler that reads PCL, PCH or PCU through the data space sees the program
+// counter of the next instruction.
+enum class Flow : std::uint8_t {
+    // The dispatcher advances by the row's words (AdvancePC, with the repeat rule); the handler
+    // leaves the program counter alone.
+    Sequential,
+    // Advanced like Sequential, over the target word too; the handler then may set the target,
+    // computed from the advanced program counter.
+    Branch,
+    // The program counter is not advanced, so a running repetition is neither consumed nor
+    // cleared; the handler sets the target from the instruction's own address.
+    Jump,
+    // A Jump that first pushes the address after the instruction (its address + the row's words).
+    Call,
+};
+
 inline constexpr std::uint8_t kInFamily3 = 1;
 inline constexpr std::uint8_t kInFamily1 = 2;
 inline constexpr std::uint8_t kInBoth = kInFamily3 | kInFamily1;
@@ -167,6 +185,7 @@ struct InstructionDef {
     std::uint16_t base; // first word of the encoding range
     std::uint8_t words;
     std::uint8_t cycles;
+    Flow flow;
     std::uint8_t families;
 
     constexpr bool InFamily(int family) const {

@@ -18,8 +18,6 @@ void StoreProduct(CCpu& cpu, int product) {
 // MUL f: f × ACC. MULL k: k × ACC.
 template <Op op>
 int ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     const int a = cpu.sfr.GetAcc();
     const int t = op == Op::MUL ? cpu.ReadData(w & 0xFFu) : (w & 0xFF);
     StoreProduct(cpu, t * a);
@@ -28,14 +26,13 @@ int ExecMultiply(CCpu& cpu, std::uint16_t w, std::uint16_t) {
 
 // The second family enters the stop state at once: its HALT has no pause of the worker.
 int ExecHalt(CCpu& cpu, std::uint16_t, std::uint16_t) {
-    cpu.AdvancePC(1);
-    cpu.instrCycles = 1;
     cpu.runState = cpu.sfr.GetHaltMode() ? RunState::Halt : RunState::Stop;
     return 0;
 }
 
 // Clearing the flash data port is a read cycle of the flash (with its address step) followed
-// by the write of 0 that every CLR makes.
+// by the write of 0 that every CLR makes. The read sees neither the program counter nor the
+// cycles, so it may follow the dispatcher's advance.
 int ExecClr(CCpu& cpu, std::uint16_t w, std::uint16_t w2) {
     const unsigned f = w & 0xFFu;
     if (f == cpu.Map().flashData) {

@@ -4,16 +4,10 @@
 #include "core/Executor.h"
 
 namespace tq580 {
-
-int ExecIllegal(CCpu&, std::uint16_t, std::uint16_t) {
-    return 1;
-}
-
 namespace {
 
 HandlerTable BuildFamily3Handlers() {
     HandlerTable table{};
-    table.fill(&ExecIllegal);
     InstallRegisterHandlers(table);
     InstallLiteralHandlers(table);
     InstallNibbleHandlers(table);
@@ -29,6 +23,11 @@ HandlerTable BuildFamily3Handlers() {
 
 const HandlerTable& Family3Handlers() {
     static const HandlerTable table = BuildFamily3Handlers();
+    return table;
+}
+
+const ExecTable& Family3ExecTable() {
+    static const ExecTable table = BuildExecTable(Family3Handlers(), kFamily3);
     return table;
 }
 
