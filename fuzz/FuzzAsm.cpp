@@ -9,7 +9,7 @@
 
 #include "asm/Assembler.h"
 #include "asm/Disassembler.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "asm/Lexer.h"
 #include "asm/Limits.h"
 #include "asm/PrintableText.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 namespace tq580 {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "asm/Encoding.h"
 #include "asm/Lexer.h"
-#include "core/ChipModel.h"
-#include "core/InstructionSet.h"
-#include "core/RegisterMap.h"
-#include "core/RegisterNames.h"
+#include "model/ChipModel.h"
+#include "model/InstructionSet.h"
+#include "model/RegisterMap.h"
+#include "model/RegisterNames.h"
 
 #include <cstdio>
 

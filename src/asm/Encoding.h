@@ -3,7 +3,7 @@
 // disassembler decodes with it.
 #pragma once
 
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 #include <array>
 #include <cstdint>

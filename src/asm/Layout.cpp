@@ -5,7 +5,7 @@
 
 #include "asm/Encoding.h"
 #include "asm/Limits.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 namespace tq580::assembly {
 namespace {

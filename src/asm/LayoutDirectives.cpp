@@ -4,7 +4,7 @@
 #include "asm/Encoding.h"
 #include "asm/Layout.h"
 #include "asm/Limits.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "asm/PredefinedNames.h"
 
 #include "asm/Lexer.h"
-#include "core/ChipModel.h"
-#include "core/RegisterMap.h"
-#include "core/RegisterNames.h"
+#include "model/ChipModel.h"
+#include "model/RegisterMap.h"
+#include "model/RegisterNames.h"
 
 namespace tq580::assembly {
 namespace {

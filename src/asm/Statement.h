@@ -5,7 +5,7 @@
 #include "asm/Diagnostics.h"
 #include "asm/Lexer.h"
 #include "asm/SymbolTable.h"
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // instructions that differ replaced.
 #pragma once
 
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 #include <array>
 #include <cstdint>

@@ -9,8 +9,8 @@
 
 #include "peripherals/CKeyStatus.h"
 
-#include "core/CSFRRam.h"
-#include "core/ChipModel.h"
+#include "registers/CSFRRam.h"
+#include "model/ChipModel.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 // lock, and a pass with no key pressed and no release posted takes no lock at all.
 #pragma once
 
-#include "core/ChipModel.h"
+#include "model/ChipModel.h"
 
 #include <array>
 #include <atomic>

@@ -5,8 +5,8 @@
 // register map, which model selection hands it.
 #pragma once
 
-#include "core/CSFRRam.h"
-#include "core/RegisterMap.h"
+#include "registers/CSFRRam.h"
+#include "model/RegisterMap.h"
 #include "peripherals/CSystemClock.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 // lines differently), P1's level from the model's wiring, family 1's configurable scan lines
 // apart.
 
-#include "core/CSFRRam.h"
-#include "core/ChipModel.h"
+#include "registers/CSFRRam.h"
+#include "model/ChipModel.h"
 #include "peripherals/CKeyStatus.h"
 
 namespace tq580 {

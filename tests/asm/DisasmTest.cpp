@@ -5,7 +5,7 @@
 #include "asm/AsmTestSupport.h"
 #include "asm/Disassembler.h"
 #include "asm/Encoding.h"
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // wrong row fails as surely as an executor that ignores its row.
 
 #include "core/ChipFixture.h"
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

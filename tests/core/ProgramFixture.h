@@ -5,8 +5,8 @@
 
 #include "asm/Assembler.h"
 #include "core/CCpu.h"
-#include "core/ChipModels.h"
-#include "core/RegisterNames.h"
+#include "model/ChipModels.h"
+#include "model/RegisterNames.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Where each model puts the registers and bits of the key matrix. The behaviour tests name
 // registers through the model's map; this table is the one place their addresses are checked.
-#include "core/RegisterMap.h"
+#include "model/RegisterMap.h"
 
 #include "core/ChipFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "formats/FirmwareImage.h"
 
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 #include "formats/Scramble.h"
 
 #include <filesystem>

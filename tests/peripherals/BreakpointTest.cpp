@@ -1,4 +1,4 @@
-#include "peripherals/CRamBPM.h"
+#include "registers/CRamBPM.h"
 #include "peripherals/CRomBPM.h"
 
 #include <climits>

@@ -9,7 +9,7 @@
 #include "StandardOutput.h"
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 #include "formats/FirmwareImage.h"
 
 #include <cstdio>

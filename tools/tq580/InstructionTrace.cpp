@@ -1,7 +1,7 @@
 #include "InstructionTrace.h"
 
 #include "asm/Disassembler.h"
-#include "core/RegisterNames.h"
+#include "model/RegisterNames.h"
 
 #include <algorithm>
 #include <charconv>

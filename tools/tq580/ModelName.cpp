@@ -1,7 +1,7 @@
 #include "ModelName.h"
 
 #include "asm/Lexer.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 namespace tq580::tool {
 

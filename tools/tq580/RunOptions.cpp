@@ -1,7 +1,7 @@
 #include "RunOptions.h"
 
 #include "ModelName.h"
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 #include "engine/CEmuEngine.h"
 #include "keypad/Keypad.h"
 

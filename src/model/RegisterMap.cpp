@@ -1,6 +1,6 @@
-#include "core/RegisterMap.h"
+#include "model/RegisterMap.h"
 
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 namespace tq580 {
 namespace {

@@ -5,7 +5,7 @@
 // port's data register from the firmware's output latch, the pull level of input lines and the
 // bits that held keys keep.
 
-#include "core/CSFRRam.h"
+#include "registers/CSFRRam.h"
 
 namespace tq580 {
 namespace {

@@ -1,7 +1,7 @@
 // The names of a model's registers, for the assembler, the disassembler and state dumps.
 #pragma once
 
-#include "core/RegisterMap.h"
+#include "model/RegisterMap.h"
 
 #include <cstdint>
 #include <string_view>

@@ -6,9 +6,9 @@
 // register map.
 #pragma once
 
-#include "core/ChipModels.h"
-#include "core/RegisterMap.h"
-#include "core/ResetTables.h"
+#include "model/ChipModels.h"
+#include "model/RegisterMap.h"
+#include "model/ResetTables.h"
 
 #include <cstdint>
 #include <span>

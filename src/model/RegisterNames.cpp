@@ -1,4 +1,4 @@
-#include "core/RegisterNames.h"
+#include "model/RegisterNames.h"
 
 #include <utility>
 

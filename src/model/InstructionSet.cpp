@@ -1,4 +1,4 @@
-#include "core/InstructionSet.h"
+#include "model/InstructionSet.h"
 
 namespace tq580 {
 namespace {

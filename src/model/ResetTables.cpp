@@ -1,6 +1,6 @@
-#include "core/ResetTables.h"
+#include "model/ResetTables.h"
 
-#include "core/ChipModels.h"
+#include "model/ChipModels.h"
 
 #include <algorithm>
 #include <array>

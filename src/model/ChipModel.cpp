@@ -1,4 +1,4 @@
-#include "core/ChipModel.h"
+#include "model/ChipModel.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "core/CSFRRam.h"
+#include "registers/CSFRRam.h"
 
-#include "core/ChipModel.h"
+#include "model/ChipModel.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // the hardware's own bookkeeping, not a program access, so neither the model-0 window nor the
 // write handlers and data breakpoints take part.
 
-#include "peripherals/TimerService.h"
+#include "core/TimerService.h"
 
 #include "core/CCpu.h"
 

@@ -4,7 +4,7 @@
 // (the core is idle but the sub clock, and with it timer 1 and the key lines, stays alive).
 
 #include "core/CCpu.h"
-#include "peripherals/TimerService.h"
+#include "core/TimerService.h"
 
 namespace tq580 {
 namespace {
