@@ -3,22 +3,22 @@
 #pragma once
 
 #include "core/CAlu.h"
-#include "registers/CSFRRam.h"
-#include "model/ChipModel.h"
 #include "core/Executor.h"
-#include "model/InstructionSet.h"
-#include "model/RegisterMap.h"
 #include "core/RunState.h"
 #include "core/ServiceSchedule.h"
+#include "model/ChipModel.h"
+#include "model/InstructionSet.h"
+#include "model/RegisterMap.h"
 #include "peripherals/CFlashMem.h"
 #include "peripherals/CKeyStatus.h"
 #include "peripherals/CLCDRam.h"
-#include "registers/CRamBPM.h"
 #include "peripherals/CSystemClock.h"
 #include "peripherals/CTimer.h"
 #include "peripherals/CWDT.h"
 #include "platform/Sleep.h"
 #include "platform/ZeroedArray.h"
+#include "registers/CRamBPM.h"
+#include "registers/CSFRRam.h"
 
 #include <array>
 #include <atomic>

@@ -9,8 +9,8 @@
 
 #include "peripherals/CKeyStatus.h"
 
-#include "registers/CSFRRam.h"
 #include "model/ChipModel.h"
+#include "registers/CSFRRam.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // register map, which model selection hands it.
 #pragma once
 
-#include "registers/CSFRRam.h"
 #include "model/RegisterMap.h"
 #include "peripherals/CSystemClock.h"
+#include "registers/CSFRRam.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 // lines differently), P1's level from the model's wiring, family 1's configurable scan lines
 // apart.
 
-#include "registers/CSFRRam.h"
 #include "model/ChipModel.h"
 #include "peripherals/CKeyStatus.h"
+#include "registers/CSFRRam.h"
 
 namespace tq580 {
 namespace {

@@ -6,10 +6,10 @@
 // the I/O ports from latch, pull level, direction and held keys.
 #pragma once
 
-#include "registers/RegisterCell.h"
-#include "registers/RegisterFileHost.h"
 #include "model/RegisterMap.h"
 #include "registers/CRamBPM.h"
+#include "registers/RegisterCell.h"
+#include "registers/RegisterFileHost.h"
 
 #include <array>
 #include <cstdint>

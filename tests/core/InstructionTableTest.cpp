@@ -91,7 +91,7 @@ public:
             w = static_cast<std::uint16_t>(w | kCell);
             break;
         case Operands::LongMove: // between the cell and ACC
-            w = static_cast<std::uint16_t>(w | (cpu_->Map().acc << 8) | kCell);
+            w = static_cast<std::uint16_t>(w | (unsigned{cpu_->Map().acc} << 8) | kCell);
             break;
         case Operands::LongTarget:
             w2 = 0x0345;

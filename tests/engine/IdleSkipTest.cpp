@@ -3,10 +3,10 @@
 // pressed during the halt run once pass by pass and once with the idle passes skipped; the two
 // chips must agree in every cell at every key event and at the end.
 
-#include "model/ChipModel.h"
-#include "model/RegisterMap.h"
 #include "engine/ChipStateCompare.h"
 #include "engine/EngineTestSupport.h"
+#include "model/ChipModel.h"
+#include "model/RegisterMap.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "formats/FirmwareImage.h"
 
-#include "model/ChipModels.h"
 #include "formats/Scramble.h"
+#include "model/ChipModels.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "registers/CRamBPM.h"
 #include "peripherals/CRomBPM.h"
+#include "registers/CRamBPM.h"
 
 #include <climits>
 #include <cstddef>

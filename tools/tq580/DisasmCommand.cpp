@@ -9,8 +9,8 @@
 #include "StandardOutput.h"
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
-#include "model/ChipModels.h"
 #include "formats/FirmwareImage.h"
+#include "model/ChipModels.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "RunOptions.h"
 
 #include "ModelName.h"
-#include "model/ChipModels.h"
 #include "engine/CEmuEngine.h"
 #include "keypad/Keypad.h"
+#include "model/ChipModels.h"
 
 #include <algorithm>
 #include <charconv>
