@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.ResetChip(0);
     engine.BeginManualRun();
     // The run ends early where a worker would wait for a key: in the stop state.
-    for (int pass = 0; pass < kPassesPerInput && engine.GetRunState() != 3; ++pass) {
+    for (int pass = 0; pass < kPassesPerInput && engine.GetRunState() != tq580::RunState::Stop; ++pass) {
         if (engine.RunPass() == 0) {
             break;
         }
