@@ -9,8 +9,8 @@
 
 #include "peripherals/CKeyStatus.h"
 
-#include "registers/CSFRRam.h"
 #include "model/ChipModel.h"
+#include "registers/CSFRRam.h"
 
 #include <algorithm>
 
@@ -121,6 +121,21 @@ std::vector<int> CKeyStatus::Applied() const {
 int CKeyStatus::HoldMode() const {
     std::lock_guard guard(lock);
     return holdMode;
+}
+
+CKeyStatus::Saved CKeyStatus::Save() const {
+    std::lock_guard guard(lock);
+    return {keys, applied, holdMode, releases};
+}
+
+void CKeyStatus::Restore(const Saved& saved) {
+    std::lock_guard guard(lock);
+    keys = saved.keys;
+    applied = saved.applied;
+    holdMode = saved.holdMode;
+    releases = saved.releases;
+    keyCount.store(static_cast<int>(keys.size()), std::memory_order_release);
+    releaseCount.store(static_cast<int>(releases.size()), std::memory_order_release);
 }
 
 void CKeyStatus::ApplyKeysLocked() {
