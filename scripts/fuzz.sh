@@ -14,19 +14,19 @@ cmake --build "$dir" -j 2
 
 # Inputs per target: about a minute for the first three together on a two-core machine, and
 # about a minute for the assembler. The image target runs the chip on every input and is by far
-# the slowest of the first three.
-declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000)
+# the slowest of the first three; the snapshot target selects the model and runs the chip too.
+declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000 [snapshot]=4000)
 
 # Seconds an input may take before it counts as a hang. A hostile source may run the assembler
 # to its limits (src/asm/Limits.h): about a second in a release build, ten times that under the
 # sanitizers.
-declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30)
+declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30 [snapshot]=10)
 
 # Words of the language, for the mutations to build statements from.
 declare -A dictionaries=([asm]=fuzz/asm.dict)
 
 status=0
-for target in config state image asm; do
+for target in config state image asm snapshot; do
     # New inputs go to a scratch corpus, so the checked-in seeds stay as they are.
     work="$dir/work/$target"
     artifacts="$dir/artifacts/$target/"

@@ -73,6 +73,23 @@ public:
     // Services since the schedule was built: for measurements.
     std::uint64_t Services() const { return services; }
 
+    // Everything the schedule holds, for chip snapshots.
+    struct Saved {
+        std::uint64_t phase = 0;
+        std::uint64_t services = 0;
+        std::uint32_t everyNth = 0;
+        std::uint32_t checks = 0;
+        bool due = false;
+    };
+    Saved Save() const { return {phase, services, everyNth, checks, due}; }
+    void Restore(const Saved& s) {
+        phase = s.phase;
+        services = s.services;
+        everyNth = s.everyNth;
+        checks = s.checks;
+        due = s.due;
+    }
+
     friend bool operator==(const ServiceSchedule&, const ServiceSchedule&) = default;
 
 private:

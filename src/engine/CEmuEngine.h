@@ -151,6 +151,23 @@ public:
     int IsRunning() const { return running.load(); }
     std::uint32_t SliceCounter() const { return sliceCounter; }
 
+    // ---- Snapshots (engine stopped: no worker, between passes) ------------------------------
+    // The run counters a snapshot keeps with the chip: passes, the pacing count, and whether
+    // RunPassNoWait left a pass begun in the stop state.
+    struct RunCounters {
+        std::uint64_t passes = 0;
+        std::uint32_t sliceCounter = 0;
+        bool passBegun = false;
+    };
+    RunCounters Counters() const {
+        return {passCount.load(std::memory_order_relaxed), sliceCounter, passBegun};
+    }
+    void RestoreCounters(const RunCounters& c) {
+        passCount.store(c.passes, std::memory_order_relaxed);
+        sliceCounter = c.sliceCounter;
+        passBegun = c.passBegun;
+    }
+
 private:
     static int WorkerMain(CEmuEngine* engine);
     void RunPaced();

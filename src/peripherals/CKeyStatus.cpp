@@ -123,6 +123,21 @@ int CKeyStatus::HoldMode() const {
     return holdMode;
 }
 
+CKeyStatus::Saved CKeyStatus::Save() const {
+    std::lock_guard guard(lock);
+    return {keys, applied, holdMode, releases};
+}
+
+void CKeyStatus::Restore(const Saved& saved) {
+    std::lock_guard guard(lock);
+    keys = saved.keys;
+    applied = saved.applied;
+    holdMode = saved.holdMode;
+    releases = saved.releases;
+    keyCount.store(static_cast<int>(keys.size()), std::memory_order_release);
+    releaseCount.store(static_cast<int>(releases.size()), std::memory_order_release);
+}
+
 void CKeyStatus::ApplyKeysLocked() {
     // The key matrix's own writes reach the port data registers whatever the port's direction
     // and pull level, and leave the firmware's output latch alone.

@@ -75,6 +75,18 @@ public:
     }
     int HoldMode() const;
 
+    // The whole key state, for chip snapshots: the list with its applied marks, hold mode and
+    // the releases posted and not yet taken (pin A register, bit, pin B register, bit).
+    struct Saved {
+        std::vector<CPoint> keys;
+        std::vector<int> applied; // one a key
+        int holdMode = 0;
+        std::vector<std::array<int, 4>> releases;
+    };
+    Saved Save() const;
+    // Replaces the key state; applied must have one entry a key.
+    void Restore(const Saved& saved);
+
     // Pin levels: driven or floating high, a return line reading 1 or 0, driven low.
     static constexpr double kHigh = 0.9;
     static constexpr double kReturnHigh = 0.6;

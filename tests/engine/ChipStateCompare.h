@@ -42,6 +42,12 @@ inline std::size_t ChipDifferences(const CEmuEngine& a, const CEmuEngine& b, std
     note("internalAccess", p.sfr.internalAccess, q.sfr.internalAccess);
     note("holds", static_cast<long long>(p.sfr.Holds().size()),
          static_cast<long long>(q.sfr.Holds().size()));
+    for (std::size_t i = 0; i < p.sfr.Holds().size() && i < q.sfr.Holds().size(); ++i) {
+        const HOLDKEY& h = p.sfr.Holds()[i];
+        const HOLDKEY& k = q.sfr.Holds()[i];
+        note("hold " + std::to_string(i), (h.reg * 8 + h.bit) * 2 + h.value,
+             (k.reg * 8 + k.bit) * 2 + k.value);
+    }
     for (std::size_t i = 0; i < p.commonRam.size(); ++i) {
         note("common RAM " + std::to_string(i), p.commonRam[i], q.commonRam[i]);
     }
@@ -72,6 +78,20 @@ inline std::size_t ChipDifferences(const CEmuEngine& a, const CEmuEngine& b, std
     note("keys", p.keyStatus.Keys() == q.keyStatus.Keys() ? 0 : 1, 0);
     note("applied", p.keyStatus.Applied() == q.keyStatus.Applied() ? 0 : 1, 0);
     note("release posted", p.keyStatus.ReleasePending(), q.keyStatus.ReleasePending());
+    note("hold mode", p.keyStatus.HoldMode(), q.keyStatus.HoldMode());
+    const CFlashMem& f = p.flash;
+    const CFlashMem& g = q.flash;
+    note("flash lines", f.power * 8 + f.chipEnable * 4 + f.outputEnable * 2 + f.writeEnable,
+         g.power * 8 + g.chipEnable * 4 + g.outputEnable * 2 + g.writeEnable);
+    note("flash command", f.cmdState * 256 + f.edgeState, g.cmdState * 256 + g.edgeState);
+    note("flash status", f.statusReg * 256 + f.outputByte, g.statusReg * 256 + g.outputByte);
+    note("flash layout", f.geometry * 2 + f.bootUnlocked, g.geometry * 2 + g.bootUnlocked);
+    note("flash size", f.flashSize, g.flashSize);
+    for (std::uint32_t address = 0; address < CFlashMem::kCapacity; ++address) {
+        if (f.ByteAt(address) != g.ByteAt(address)) { // no message built for the equal bytes
+            note("flash byte " + std::to_string(address), f.ByteAt(address), g.ByteAt(address));
+        }
+    }
     return found;
 }
 

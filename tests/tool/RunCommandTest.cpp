@@ -259,6 +259,13 @@ TEST_F(ToolRun, BadInputGivesOneLineAndAFailingExit) {
         {"run ok.sim --paced --speed unlimited --key 5@10", "need a speed of 1, 2, 4 or 8"},
         {"run ok.sim --dump-json nodir/d.json", "cannot write 'nodir/d.json'"},
         {"run ok.sim --trace nodir/t.txt", "cannot write 'nodir/t.txt'"},
+        {"run ok.sim --paced --save-state s.snap", "--save-state needs the deterministic"},
+        {"run ok.sim --paced --load-state s.snap", "--load-state needs the deterministic"},
+        {"run ok.sim --load-state s.snap --service-every 5", "--service-every does not combine"},
+        {"run ok.sim --load-state nofile.snap", "cannot load state 'nofile.snap': "},
+        {"run ok.sim --load-state ok.sim", "cannot load state 'ok.sim': not a chip snapshot"},
+        {"run ok.sim --save-state nodir/s.snap", "cannot write 'nodir/s.snap'"},
+        {"run ok.sim --save-state ok.sim", "ok.sim"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

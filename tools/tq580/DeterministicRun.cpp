@@ -21,9 +21,10 @@ public:
           keys_(engine_, options.presses, [this] { Restart(); }) {}
 
     RunOutcome Run() {
-        // Both survive every InitEngine: model selection leaves them alone.
+        // Both survive every InitEngine: model selection leaves them alone. A loaded snapshot
+        // brought its own peripheral schedule.
         engine_.SkipHaltPause();
-        if (options_.serviceEvery != 0) {
+        if (options_.serviceEvery != 0 && options_.loadState.empty()) {
             engine_.ServiceEveryCheck(options_.serviceEvery);
         }
         engine_.BeginManualRun();

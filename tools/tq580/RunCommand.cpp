@@ -8,7 +8,9 @@
 #include "RunOptions.h"
 #include "Runs.h"
 #include "StandardOutput.h"
+#include "StateFile.h"
 #include "display/DisplayText.h"
+#include "engine/Snapshot.h"
 #include "formats/FirmwareImage.h"
 
 #include <array>
@@ -51,12 +53,16 @@ int RunCommand(Arguments args) {
     }
     std::vector<NamedFile> outputs;
     for (const auto& [role, path] :
-         {std::pair{"--trace", &options.trace}, std::pair{"--dump-json", &options.dumpJson}}) {
+         {std::pair{"--trace", &options.trace}, std::pair{"--dump-json", &options.dumpJson},
+          std::pair{"--save-state", &options.saveState}}) {
         if (!path->empty() && *path != "-") {
             outputs.push_back({role, *path});
         }
     }
-    const NamedFile inputs[] = {{"the image", options.image}};
+    std::vector<NamedFile> inputs = {{"the image", options.image}};
+    if (!options.loadState.empty()) {
+        inputs.push_back({"--load-state", options.loadState});
+    }
     if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
         return UsageError("run", problem + ", nothing written");
     }
@@ -84,7 +90,21 @@ int RunCommand(Arguments args) {
         }
     }
 
+    std::optional<PendingFile> stateFile;
+    if (!options.saveState.empty()) {
+        stateFile.emplace(options.saveState);
+        if (std::string problem = stateFile->Open(); !problem.empty()) {
+            return Failure("run", problem);
+        }
+    }
+
     RunnerChip chip(options, std::move(image.words));
+    if (!options.loadState.empty()) {
+        if (std::string problem = LoadStateFile(options.loadState, chip.Engine());
+            !problem.empty()) {
+            return Failure("run", problem);
+        }
+    }
     std::optional<InstructionTrace> trace;
     if (traceStream != nullptr) {
         trace.emplace(*traceStream);
@@ -96,10 +116,16 @@ int RunCommand(Arguments args) {
     if (dumpStream != nullptr) {
         *dumpStream << FormatStateDump(chip.Engine(), outcome);
     }
+    if (stateFile) {
+        if (std::string problem = stateFile->Write(SaveSnapshot(chip.Engine())); !problem.empty()) {
+            return Failure("run", problem);
+        }
+    }
     // A file that could not be written ends the command before the summary says all went well.
     PendingFile* const files[] = {traceFile ? &*traceFile : nullptr,
-                                  dumpFile ? &*dumpFile : nullptr};
-    if (std::string problem = CloseAll({files[0], files[1]}); !problem.empty()) {
+                                  dumpFile ? &*dumpFile : nullptr,
+                                  stateFile ? &*stateFile : nullptr};
+    if (std::string problem = CloseAll({files[0], files[1], files[2]}); !problem.empty()) {
         return Failure("run", problem);
     }
     if (options.lcdText) {
@@ -115,7 +141,7 @@ int RunCommand(Arguments args) {
     if (std::string problem = FlushStandardOutput(); !problem.empty()) {
         return Failure("run", problem);
     }
-    if (std::string problem = CommitAll({files[0], files[1]}); !problem.empty()) {
+    if (std::string problem = CommitAll({files[0], files[1], files[2]}); !problem.empty()) {
         return Failure("run", problem);
     }
     return 0;

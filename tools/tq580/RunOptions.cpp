@@ -44,6 +44,11 @@ const char kRunHelp[] =
     "  --trace PATH|-        write one line per executed instruction (to standard output with\n"
     "                        -, before the dump and the display)\n"
     "  --lcd-text            print the display as text after the run\n"
+    "  --load-state PATH     before the run, put the chip saved in PATH (by --save-state) into\n"
+    "                        the engine; the same model, family, banks and image are needed.\n"
+    "                        Passes, keys and --max-passes count from the load; the\n"
+    "                        peripheral schedule is the snapshot's (no --service-every)\n"
+    "  --save-state PATH     after the run, save the whole chip to PATH\n"
     "\n"
     "Key captions: left right del M+ M- MR MC = ( ) sqrt X^2 /R 7 8 9 % CE 4 5 6 x / 1 2 3\n"
     "+ - 0 . (-) on (index 0..31 in this order; letter case may differ).\n"
@@ -178,9 +183,17 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
         return std::string("--banks must be ") + (family1 ? "2..256" : "1..255") + " for family " +
                std::to_string(options.family);
     }
+    if (given.serviceEvery && !options.loadState.empty()) {
+        return "--service-every does not combine with --load-state: the snapshot holds the "
+               "peripheral schedule";
+    }
     if (options.paced) {
         if (!options.trace.empty()) {
             return "--trace needs the deterministic schedule, not --paced";
+        }
+        if (!options.loadState.empty() || !options.saveState.empty()) {
+            return std::string(options.loadState.empty() ? "--save-state" : "--load-state") +
+                   " needs the deterministic schedule, not --paced";
         }
         if (given.maxPasses || given.serviceEvery) {
             return std::string(given.maxPasses ? "--max-passes" : "--service-every") +
@@ -196,8 +209,9 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
 }
 
 constexpr std::string_view kValuedOptions[] = {
-    "--model", "--family", "--banks", "--lcd-banks", "--max-passes", "--service-every", "--key",
-    "--keys",  "--hold",   "--gap",   "--seconds",   "--speed",      "--dump-json",     "--trace"};
+    "--model",     "--family", "--banks",      "--lcd-banks", "--max-passes", "--service-every",
+    "--key",       "--keys",   "--hold",       "--gap",       "--seconds",    "--speed",
+    "--dump-json", "--trace",  "--load-state", "--save-state"};
 
 // Sets one of kValuedOptions. Returns the problem, or empty.
 std::string SetValuedOption(std::string_view arg, std::string_view value, RunOptions& options,
@@ -273,6 +287,11 @@ std::string SetValuedOption(std::string_view arg, std::string_view value, RunOpt
         options.dumpJson = value;
     } else if (arg == "--trace") {
         options.trace = value;
+    } else if (arg == "--load-state" || arg == "--save-state") {
+        if (value.empty()) {
+            return bad("a file name");
+        }
+        (arg == "--load-state" ? options.loadState : options.saveState) = value;
     }
     return {};
 }

@@ -36,6 +36,9 @@ struct RunOptions {
     std::vector<KeyPress> presses;
     std::string dumpJson; // a path, "-" for standard output, or empty
     std::string trace;
+    // Chip snapshots: loaded after the image load and reset, saved after the run.
+    std::string loadState;
+    std::string saveState;
     bool lcdText = false;
     bool help = false;
 };

@@ -1,0 +1,352 @@
+#include "engine/SnapshotSections.h"
+
+#include "core/CCpu.h"
+#include "engine/CEmuEngine.h"
+
+#include <string>
+
+namespace tq580 {
+namespace {
+
+constexpr std::uint32_t kFlashPage = 4096;
+constexpr std::uint32_t kMaxKeys = 1024; // far more than a hand can press at once
+
+SnapshotProblem Problem(SnapshotError error, std::string message) {
+    return {error, std::move(message)};
+}
+
+SnapshotProblem BadValue(const char* what) {
+    return Problem(SnapshotError::BadValue, std::string(what) + " out of range");
+}
+
+// A count field that must equal `expected`, then that many i32 cells.
+bool ReadCells(ByteReader& in, std::uint32_t expected, std::vector<std::int32_t>& cells) {
+    if (in.U32() != expected) {
+        return false;
+    }
+    cells.resize(expected);
+    for (std::int32_t& c : cells) {
+        c = in.I32();
+    }
+    return true;
+}
+
+void WriteCells(ByteWriter& out, std::span<const std::int32_t> cells) {
+    out.U32(static_cast<std::uint32_t>(cells.size()));
+    for (const std::int32_t c : cells) {
+        out.I32(c);
+    }
+}
+
+bool IsPin(int reg, int bit) {
+    return reg >= 0 && reg < 256 && bit >= 0 && bit < 8;
+}
+bool IsPackedPin(int pin) {
+    return pin >= 0 && IsPin(pin >> 8, pin & 0xFF);
+}
+
+// ---- IDNT: what the engine must match -------------------------------------------------------
+
+void WriteIdentity(ByteWriter& out, const ChipSnapshot& s) {
+    const SnapshotIdentity& id = s.identity;
+    out.I32(id.bankCount);
+    out.I32(id.lcdBankCount);
+    out.I32(id.line3Option);
+    out.I32(id.line7Option);
+    out.I32(id.commonRamSize);
+    out.I32(id.imageWords);
+    out.U64(id.programHash);
+}
+
+SnapshotProblem ReadIdentity(ByteReader& in, ChipSnapshot& s) {
+    SnapshotIdentity& id = s.identity;
+    id.bankCount = in.I32();
+    id.lcdBankCount = in.I32();
+    id.line3Option = in.I32();
+    id.line7Option = in.I32();
+    id.commonRamSize = in.I32();
+    id.imageWords = in.I32();
+    id.programHash = in.U64();
+    return {};
+}
+
+// ---- EXEC: execution state and the arithmetic unit -------------------------------------------
+
+void WriteExecution(ByteWriter& out, const ChipSnapshot& s) {
+    out.I32(s.runState);
+    out.I32(s.cyclePhase);
+    out.I32(s.instrCycles);
+    out.I32(s.repeatCount);
+    out.I32(s.repeatStart);
+    out.U32(s.totalCycles);
+    out.I32(s.dataBreakHit);
+    for (const std::int32_t v : s.alu) {
+        out.I32(v);
+    }
+}
+
+SnapshotProblem ReadExecution(ByteReader& in, ChipSnapshot& s) {
+    s.runState = in.I32();
+    s.cyclePhase = in.I32();
+    s.instrCycles = in.I32();
+    s.repeatCount = in.I32();
+    s.repeatStart = in.I32();
+    s.totalCycles = in.U32();
+    s.dataBreakHit = in.I32();
+    for (std::int32_t& v : s.alu) {
+        v = in.I32();
+    }
+    if (s.runState < static_cast<int>(RunState::MainClock) ||
+        s.runState > static_cast<int>(RunState::Halt)) {
+        return BadValue("run state");
+    }
+    return {};
+}
+
+// ---- REGS: the register file ------------------------------------------------------------------
+
+void WriteRegisters(ByteWriter& out, const ChipSnapshot& s) {
+    WriteCells(out, s.regs);
+    WriteCells(out, s.windowRegs);
+    out.I32(s.internalAccess);
+    for (const std::int32_t v : s.portLatch) {
+        out.I32(v);
+    }
+    out.U32(static_cast<std::uint32_t>(s.holdKeys.size()));
+    for (const auto& h : s.holdKeys) {
+        for (const std::int32_t v : h) {
+            out.I32(v);
+        }
+    }
+}
+
+SnapshotProblem ReadRegisters(ByteReader& in, ChipSnapshot& s) {
+    if (!ReadCells(in, CSFRRam::kCells, s.regs) ||
+        !ReadCells(in, CSFRRam::kWindowCells, s.windowRegs)) {
+        return Problem(SnapshotError::BadLength, "register count out of range");
+    }
+    s.internalAccess = in.I32();
+    for (std::int32_t& v : s.portLatch) {
+        v = in.I32();
+    }
+    const std::uint32_t holds = in.U32();
+    if (holds > kMaxKeys || holds > in.Remaining() / 12) {
+        return Problem(SnapshotError::BadLength, "held key count out of range");
+    }
+    s.holdKeys.resize(holds);
+    for (auto& h : s.holdKeys) {
+        for (std::int32_t& v : h) {
+            v = in.I32();
+        }
+        if (!IsPin(h[0], h[1])) {
+            return BadValue("held key pin");
+        }
+    }
+    return {};
+}
+
+// ---- MEMS: common RAM, banked RAM with the stack, LCD RAM -------------------------------------
+
+void WriteMemories(ByteWriter& out, const ChipSnapshot& s) {
+    WriteCells(out, s.commonRam);
+    WriteCells(out, s.bankedRam);
+    WriteCells(out, s.lcd);
+}
+
+SnapshotProblem ReadMemories(ByteReader& in, ChipSnapshot& s) {
+    if (!ReadCells(in, CCpu::kMaxCommonRam, s.commonRam) ||
+        !ReadCells(in, CCpu::kBankedCells, s.bankedRam) ||
+        !ReadCells(in, CLCDRam::kBanks * CLCDRam::kAddresses, s.lcd)) {
+        return Problem(SnapshotError::BadLength, "memory size out of range");
+    }
+    return {};
+}
+
+// ---- UNIT: timers, system clock, service schedule ----------------------------------------------
+
+void WriteUnits(ByteWriter& out, const ChipSnapshot& s) {
+    for (const TimerState& t : s.timers) {
+        out.U32(t.counter);
+        out.I32(t.overflow);
+    }
+    for (const std::int32_t v : s.clock) {
+        out.I32(v);
+    }
+    out.U64(s.schedule.phase);
+    out.U64(s.schedule.services);
+    out.U32(s.schedule.everyNth);
+    out.U32(s.schedule.checks);
+    out.U8(s.schedule.due ? 1 : 0);
+}
+
+SnapshotProblem ReadUnits(ByteReader& in, ChipSnapshot& s) {
+    for (TimerState& t : s.timers) {
+        t.counter = in.U32();
+        t.overflow = in.I32();
+        if (t.overflow != 0 && t.overflow != 1) {
+            return BadValue("timer overflow flag");
+        }
+    }
+    for (std::int32_t& v : s.clock) {
+        v = in.I32();
+    }
+    s.schedule.phase = in.U64();
+    s.schedule.services = in.U64();
+    s.schedule.everyNth = in.U32();
+    s.schedule.checks = in.U32();
+    const std::uint8_t due = in.U8();
+    s.schedule.due = due == 1;
+    if (s.schedule.phase >= ServiceSchedule::kPassesPerCycle || due > 1 ||
+        (s.schedule.everyNth != 0 && s.schedule.checks >= s.schedule.everyNth)) {
+        return BadValue("service schedule");
+    }
+    return {};
+}
+
+// ---- KEYS: the pressed keys, hold mode, releases posted
+// ------------------------------------------
+
+void WriteKeys(ByteWriter& out, const ChipSnapshot& s) {
+    out.I32(s.keys.holdMode);
+    out.U32(static_cast<std::uint32_t>(s.keys.keys.size()));
+    for (std::size_t i = 0; i < s.keys.keys.size(); ++i) {
+        out.I32(s.keys.keys[i].x);
+        out.I32(s.keys.keys[i].y);
+        out.I32(s.keys.applied[i]);
+    }
+    out.U32(static_cast<std::uint32_t>(s.keys.releases.size()));
+    for (const auto& r : s.keys.releases) {
+        for (const int v : r) {
+            out.I32(v);
+        }
+    }
+}
+
+SnapshotProblem ReadKeys(ByteReader& in, ChipSnapshot& s) {
+    s.keys.holdMode = in.I32();
+    const std::uint32_t keys = in.U32();
+    if (keys > kMaxKeys || keys > in.Remaining() / 12) {
+        return Problem(SnapshotError::BadLength, "key count out of range");
+    }
+    s.keys.keys.resize(keys);
+    s.keys.applied.resize(keys);
+    for (std::uint32_t i = 0; i < keys; ++i) {
+        s.keys.keys[i].x = in.I32();
+        s.keys.keys[i].y = in.I32();
+        s.keys.applied[i] = in.I32();
+        if (!IsPackedPin(s.keys.keys[i].x) || !IsPackedPin(s.keys.keys[i].y) ||
+            (s.keys.applied[i] != 0 && s.keys.applied[i] != 1)) {
+            return BadValue("key");
+        }
+    }
+    const std::uint32_t releases = in.U32();
+    if (releases > kMaxKeys || releases > in.Remaining() / 16) {
+        return Problem(SnapshotError::BadLength, "release count out of range");
+    }
+    s.keys.releases.resize(releases);
+    for (auto& r : s.keys.releases) {
+        for (int& v : r) {
+            v = in.I32();
+        }
+        if (!IsPin(r[0], r[1]) || !IsPin(r[2], r[3])) {
+            return BadValue("key release");
+        }
+    }
+    return {};
+}
+
+// ---- FLSH: the second family's flash: lines, command state, the written pages
+// --------------------
+
+void WriteFlash(ByteWriter& out, const ChipSnapshot& s) {
+    const FlashState& f = s.flash;
+    out.I32(f.geometry);
+    out.U32(f.flashSize);
+    out.I32(f.chipEnable);
+    out.I32(f.outputEnable);
+    out.I32(f.writeEnable);
+    out.I32(f.power);
+    out.I32(f.bootUnlocked);
+    out.U8(f.statusReg);
+    out.U8(f.outputByte);
+    out.U8(f.cmdState);
+    out.U8(f.edgeState);
+    out.U8(f.arrayMade ? 1 : 0);
+    out.U32(static_cast<std::uint32_t>(f.pages.size()));
+    for (const auto& [page, bytes] : f.pages) {
+        out.U32(page);
+        out.Raw(bytes);
+    }
+}
+
+SnapshotProblem ReadFlash(ByteReader& in, ChipSnapshot& s) {
+    FlashState& f = s.flash;
+    f.geometry = in.I32();
+    f.flashSize = in.U32();
+    f.chipEnable = in.I32();
+    f.outputEnable = in.I32();
+    f.writeEnable = in.I32();
+    f.power = in.I32();
+    f.bootUnlocked = in.I32();
+    f.statusReg = in.U8();
+    f.outputByte = in.U8();
+    f.cmdState = in.U8();
+    f.edgeState = in.U8();
+    const std::uint8_t made = in.U8();
+    f.arrayMade = made == 1;
+    if (f.geometry < 0 || f.geometry > 5 || f.flashSize > CFlashMem::kCapacity ||
+        f.cmdState > CFlashMem::kErase || f.edgeState > CFlashMem::kStrobeCycled || made > 1) {
+        return BadValue("flash state");
+    }
+    const std::uint32_t pages = in.U32();
+    if (pages > CFlashMem::kCapacity / kFlashPage || pages > in.Remaining() / (kFlashPage + 4) ||
+        (pages != 0 && !f.arrayMade)) {
+        return Problem(SnapshotError::BadLength, "flash page count out of range");
+    }
+    f.pages.resize(pages);
+    std::uint32_t next = 0; // pages in rising order, each once
+    for (auto& [page, bytes] : f.pages) {
+        page = in.U32();
+        const std::span<const std::uint8_t> data = in.Raw(kFlashPage);
+        bytes.assign(data.begin(), data.end());
+        if (page < next || page >= CFlashMem::kCapacity / kFlashPage) {
+            return BadValue("flash page");
+        }
+        next = page + 1;
+    }
+    return {};
+}
+
+// ---- ENGN: the engine's counters ---------------------------------------------------------------
+
+void WriteEngine(ByteWriter& out, const ChipSnapshot& s) {
+    out.U64(s.passes);
+    out.U32(s.sliceCounter);
+    out.U8(s.passBegun ? 1 : 0);
+}
+
+SnapshotProblem ReadEngine(ByteReader& in, ChipSnapshot& s) {
+    s.passes = in.U64();
+    s.sliceCounter = in.U32();
+    const std::uint8_t begun = in.U8();
+    s.passBegun = begun == 1;
+    if (s.sliceCounter > CEmuEngine::kPassesPerPacingWait || begun > 1) {
+        return BadValue("engine counters");
+    }
+    return {};
+}
+
+constexpr SnapshotSection kSections[] = {
+    {"IDNT", WriteIdentity, ReadIdentity},   {"EXEC", WriteExecution, ReadExecution},
+    {"REGS", WriteRegisters, ReadRegisters}, {"MEMS", WriteMemories, ReadMemories},
+    {"UNIT", WriteUnits, ReadUnits},         {"KEYS", WriteKeys, ReadKeys},
+    {"FLSH", WriteFlash, ReadFlash},         {"ENGN", WriteEngine, ReadEngine},
+};
+
+} // namespace
+
+std::span<const SnapshotSection> SnapshotSections() {
+    return kSections;
+}
+
+} // namespace tq580
