@@ -65,6 +65,7 @@ AssembleResult Assemble(std::string_view source, const AssembleOptions& options)
     result.listing = std::move(program.listing);
     result.errors = Printable(diagnostics.InSourceOrder());
     result.symbols = symbols.Values();
+    result.labels = symbols.Labels();
     return result;
 }
 

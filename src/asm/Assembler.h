@@ -28,6 +28,8 @@ struct AssembleResult {
     // Labels and constants: globals by name, locals as "label.local". Macro-local labels are
     // left out.
     std::map<std::string, std::int64_t> symbols;
+    // The labels among them: program word addresses, for a symbol file.
+    std::map<std::string, std::int64_t> labels;
 
     bool Ok() const { return errors.empty(); }
 };

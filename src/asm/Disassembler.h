@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct DisasmLine {
     std::uint8_t wordCount = 1;
     std::string
         text; // "JBS   STATUS, 2, 0x0040", or ".dw 0xFFFF" for a word that is no instruction
+    std::optional<std::uint32_t> target; // the program address a target operand names
 };
 
 // Disassembles words placed from `origin` on. Register operands below the model's SFR limit

@@ -40,7 +40,7 @@ void Layout::DefineLabel(Block& block, const Token& name) {
     if (!key) {
         return;
     }
-    if (std::string error = symbols_.Define(*key, address_, Current().where, current_);
+    if (std::string error = symbols_.Define(*key, address_, Current().where, current_, true);
         !error.empty()) {
         Error(std::move(error));
         return;

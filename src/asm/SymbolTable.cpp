@@ -29,10 +29,11 @@ std::string SymbolTable::CheckNew(const std::string& key, const Origin& where) c
 }
 
 std::string SymbolTable::Define(const std::string& key, std::int64_t value, const Origin& where,
-                                std::size_t statement) {
+                                std::size_t statement, bool label) {
     std::string error = CheckNew(key, where);
     if (error.empty()) {
         Symbol& symbol = symbols_[key];
+        symbol.label = label;
         symbol.value = value;
         symbol.where = where;
         symbol.statement = statement;
@@ -209,6 +210,16 @@ std::map<std::string, std::int64_t> SymbolTable::Values() const {
         }
     }
     return values;
+}
+
+std::map<std::string, std::int64_t> SymbolTable::Labels() const {
+    std::map<std::string, std::int64_t> labels;
+    for (const auto& [key, symbol] : symbols_) {
+        if (symbol.label && symbol.value && key.find('@') == std::string::npos) {
+            labels.emplace(key, *symbol.value);
+        }
+    }
+    return labels;
 }
 
 } // namespace tq580::assembly

@@ -37,9 +37,10 @@ public:
     // The key a name token stands for in a scope.
     static std::string Key(const Token& name, const std::string& localScope);
 
-    // Defines a symbol with a value. Returns an error message, or empty on success.
+    // Defines a symbol with a value; a label names a program address, a constant any value.
+    // Returns an error message, or empty on success.
     std::string Define(const std::string& key, std::int64_t value, const Origin& where,
-                       std::size_t statement);
+                       std::size_t statement, bool label = false);
 
     // Defines a constant whose expression cannot be evaluated yet.
     std::string DefineLater(const std::string& key, std::vector<Token> expression,
@@ -59,6 +60,8 @@ public:
 
     // Every symbol outside macro expansions that has a value, by key.
     std::map<std::string, std::int64_t> Values() const;
+    // Only the labels among them: the program addresses.
+    std::map<std::string, std::int64_t> Labels() const;
 
 private:
     // Why a waiting constant's last evaluation gave no value, and how long that holds.
@@ -80,6 +83,7 @@ private:
         std::vector<Token> expression;
         std::int64_t here = 0;
         NameScope scope;
+        bool label = false;
         bool evaluating = false; // on the path of the resolution under way
         bool failed = false;     // reported once by ResolveWaiting; uses only say so
         std::optional<Failure> failure;

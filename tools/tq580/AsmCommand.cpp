@@ -1,4 +1,4 @@
-// tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--model NAME]
+// tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--symbols FILE] [--model NAME]
 //
 // Prints every error and writes nothing when there is one; otherwise writes the image (and the
 // listing) through temporary files, so that no half-written output is ever left behind.
@@ -8,6 +8,7 @@
 #include "ModelName.h"
 #include "PendingFile.h"
 #include "asm/Assembler.h"
+#include "asm/SymbolFile.h"
 #include "formats/FirmwareImage.h"
 #include "formats/Scramble.h"
 
@@ -21,13 +22,15 @@ namespace tq580::tool {
 namespace {
 
 constexpr char kUsage[] =
-    " (usage: tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--model NAME])";
+    " (usage: tq580 asm SOURCE -o OUT [--format raw|sim] [--listing FILE] [--symbols FILE] "
+    "[--model NAME])";
 
 struct AsmRequest {
     std::string source;
     std::string output;
     std::string format; // "raw", "sim" or empty: from the output's extension
     std::string listing;
+    std::string symbols; // the symbol file, or empty
     std::string model = "RK7030";
 };
 
@@ -35,8 +38,8 @@ struct AsmRequest {
 std::string Parse(Arguments args, AsmRequest& request) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const bool takesValue =
-            arg == "-o" || arg == "--format" || arg == "--listing" || arg == "--model";
+        const bool takesValue = arg == "-o" || arg == "--format" || arg == "--listing" ||
+                                arg == "--symbols" || arg == "--model";
         if (takesValue && i + 1 >= args.size()) {
             return "option '" + std::string(arg) + "' needs a value";
         }
@@ -46,6 +49,8 @@ std::string Parse(Arguments args, AsmRequest& request) {
             request.format = args[++i];
         } else if (arg == "--listing") {
             request.listing = args[++i];
+        } else if (arg == "--symbols") {
+            request.symbols = args[++i];
         } else if (arg == "--model") {
             if (std::string problem = ParseModelName(args[++i], request.model); !problem.empty()) {
                 return problem;
@@ -82,6 +87,13 @@ std::string Parse(Arguments args, AsmRequest& request) {
     return {};
 }
 
+// Opens `file` at `path` and writes `text` to it; returns the problem, or empty.
+std::string WriteText(std::optional<PendingFile>& file, const std::string& path,
+                      const std::string& text) {
+    file.emplace(path);
+    return file->Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 } // namespace
 
 int AsmCommand(Arguments args) {
@@ -93,6 +105,9 @@ int AsmCommand(Arguments args) {
     std::vector<NamedFile> outputs = {{"-o", request.output}};
     if (!request.listing.empty()) {
         outputs.push_back({"--listing", request.listing});
+    }
+    if (!request.symbols.empty()) {
+        outputs.push_back({"--symbols", request.symbols});
     }
     std::vector<NamedFile> inputs = {{"the source", request.source}};
     if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
@@ -132,15 +147,17 @@ int AsmCommand(Arguments args) {
     }
     PendingFile imageFile(request.output);
     std::optional<PendingFile> listingFile;
+    std::optional<PendingFile> symbolFile;
     std::string problem = imageFile.Write(image);
     if (problem.empty() && !request.listing.empty()) {
-        const std::string text = FormatListing(result.listing);
-        listingFile.emplace(request.listing);
-        problem =
-            listingFile->Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        problem = WriteText(listingFile, request.listing, FormatListing(result.listing));
+    }
+    if (problem.empty() && !request.symbols.empty()) {
+        problem = WriteText(symbolFile, request.symbols, FormatSymbolFile(result.labels));
     }
     if (problem.empty()) {
-        problem = CommitAll({&imageFile, listingFile ? &*listingFile : nullptr});
+        problem = CommitAll({&imageFile, listingFile ? &*listingFile : nullptr,
+                             symbolFile ? &*symbolFile : nullptr});
     }
     if (!problem.empty()) {
         return Failure("asm", problem);

@@ -1,7 +1,9 @@
-// tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR]
+// tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR] [--source [--symbols FILE]]
 //
 // ADDR is the program address of the image's first word (0 by default, as the image format
-// places word 0 at address 0); it matters for page jumps and branches.
+// places word 0 at address 0); it matters for page jumps and branches. The listing shows
+// addresses and words; --source prints assembly that assembles back to the same words, with
+// the labels of a symbol file where one is given.
 
 #include "Commands.h"
 #include "FileProblems.h"
@@ -9,18 +11,23 @@
 #include "StandardOutput.h"
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
+#include "asm/SourceFiles.h"
+#include "asm/SourceForm.h"
+#include "asm/SymbolFile.h"
 #include "formats/FirmwareImage.h"
 #include "model/ChipModels.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tq580::tool {
 namespace {
 
 constexpr char kUsage[] =
-    " (usage: tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR])";
+    " (usage: tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR] "
+    "[--source [--symbols FILE]])";
 
 struct DisasmRequest {
     std::string image;
@@ -28,17 +35,24 @@ struct DisasmRequest {
     int family = kFamily3;
     std::string model = "RK7030";
     std::uint32_t origin = 0;
+    bool source = false;
+    std::string symbols; // a symbol file, or empty
 };
 
 std::string Parse(Arguments args, DisasmRequest& request) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const bool takesValue = arg == "--family" || arg == "--model" || arg == "--org";
+        const bool takesValue =
+            arg == "--family" || arg == "--model" || arg == "--org" || arg == "--symbols";
         if (takesValue && i + 1 >= args.size()) {
             return "option '" + std::string(arg) + "' needs a value";
         }
         if (arg == "--raw") {
             request.raw = true;
+        } else if (arg == "--source") {
+            request.source = true;
+        } else if (arg == "--symbols") {
+            request.symbols = args[++i];
         } else if (arg == "--family") {
             const std::optional<std::int64_t> family = assembly::ParseNumber(args[++i]);
             if (!family || (*family != kFamily1 && *family != kFamily3)) {
@@ -67,6 +81,26 @@ std::string Parse(Arguments args, DisasmRequest& request) {
     if (request.image.empty()) {
         return "no image given";
     }
+    if (!request.symbols.empty() && !request.source) {
+        return "--symbols names labels in the source form only: add --source";
+    }
+    return {};
+}
+
+// The entries of the request's symbol file, or the problem with it.
+std::string ReadSymbols(const DisasmRequest& request, std::vector<SymbolEntry>& entries) {
+    if (request.symbols.empty()) {
+        return {};
+    }
+    const SourceText file = FileSystemReader()(request.symbols);
+    if (!file.text) {
+        return "symbol file '" + request.symbols + "' " + file.problem;
+    }
+    SymbolFileContents contents = ParseSymbolFile(*file.text);
+    if (!contents.error.empty()) {
+        return "symbol file '" + request.symbols + "', " + contents.error;
+    }
+    entries = std::move(contents.entries);
     return {};
 }
 
@@ -83,6 +117,15 @@ int DisasmCommand(Arguments args) {
     }
     if (std::uint64_t{request.origin} + image.fileWords > kProgramWords) {
         return Failure("disasm", "the image does not fit in program memory from --org on");
+    }
+    if (request.source) {
+        SourceFormOptions options{request.family, request.model, request.origin, {}};
+        if (std::string problem = ReadSymbols(request, options.symbols); !problem.empty()) {
+            return Failure("disasm", problem);
+        }
+        // A failed write is reported by the end of the command.
+        StandardOutput().Write(DisassembleSource(image.words, options));
+        return 0;
     }
     DescriptorOutput& out = StandardOutput();
     for (const DisasmLine& line :

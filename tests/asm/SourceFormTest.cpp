@@ -1,0 +1,162 @@
+// The disassembler's source form assembles back to the same image: over every row of both
+// families, over data and words that are no instruction, over a branch into the middle of a
+// two-word instruction, over the edges of pages and 64 K halves, and with the names of a
+// symbol file.
+
+#include "asm/SourceForm.h"
+
+#include "asm/AsmTestSupport.h"
+#include "asm/Encoding.h"
+#include "model/InstructionSet.h"
+
+#include <gtest/gtest.h>
+
+namespace tq580::asmtest {
+namespace {
+
+// One instruction of every row of a family, each operand in range wherever the row sits: the
+// program is far smaller than a page, and the labels "top" and "bottom" are both in it.
+std::string EveryRow(int family) {
+    std::string source = ".family " + std::to_string(family) + "\ntop:\n";
+    for (const InstructionDef& def : InstructionTable()) {
+        if (!def.InFamily(family)) {
+            continue;
+        }
+        source += "        " + std::string(def.mnemonic);
+        const assembly::OperandList operands = assembly::OperandsOf(def);
+        for (std::size_t s = 0; s < operands.count; ++s) {
+            const std::string_view slot = operands.slots[s].name;
+            std::string value = "bottom";
+            if (slot == "f") {
+                value = "0x41";
+            } else if (slot == "r") {
+                value = "3";
+            } else if (slot == "k") {
+                value = "0x5A";
+            } else if (slot == "b") {
+                value = "5";
+            } else if (def.operands == Operands::LongTarget) {
+                value = "0xFFFFF"; // outside the image: stays a number
+            }
+            source += (s == 0 ? " " : ", ") + value;
+        }
+        source += "\n";
+    }
+    return source + "bottom: NOP\n";
+}
+
+struct RoundTrip {
+    const char* name;
+    std::string source;
+    int family;
+    bool withSymbols;                   // name labels from the source's symbol file
+    std::vector<std::string> textHolds; // lines the source form must contain
+};
+
+std::vector<RoundTrip> Cases() {
+    return {
+        {"every row of family 3",
+         EveryRow(3),
+         3,
+         false,
+         {"        .family 3", "        .model  RK7030"}},
+        {"every row of family 1",
+         EveryRow(1),
+         1,
+         false,
+         {"        .family 1", "        MUL   0x41"}},
+        {"data, words that are no instruction, a branch into a two-word instruction",
+         R"(
+        JMP   over
+        .dw   0x0003, 0x0003          ; no instruction
+msg:    .db   "Hi", 0
+        .dw   0x5001                  ; a DJNZA's first word; its second word is a label
+next:   NOP
+over:   DJNZA FSR0, next
+        JMP   over + 1                ; into the DJNZA's second word
+        .dw   0x5001                  ; cut off by the end
+)",
+         3,
+         false,
+         {"        .dw 0x0003",
+          "        .dw 0x5001    ; DJNZA FSR0, L_000006, entered at its second word",
+          "L_000006:", "L_000008:", "        JMP   L_000008"}},
+        {"gaps left to .org, the edges of a page and a 64 K half",
+         R"(
+        .org  0x1FFF
+        JMP   0x0005                  ; the page of the JMP, not of the word after it
+        .org  0xFFFE
+        DJNZA FSR0, 0x10004           ; the half of the address after the branch
+        LCALL 0x12345                 ; a long target outside the image
+        .org  0x10004
+        RET
+)",
+         3,
+         false,
+         {"L_000005:", "        .org    0x001FFF", "        JMP   L_000005",
+          "        DJNZA FSR0, L_010004", "        LCALL 0x12345"}},
+        {"names of a symbol file",
+         R"(
+        JMP   main
+        .org  0x20
+main:   LDL   10
+.loop:  DJNZF 0x40, .loop
+        CALL  show
+        JEQL  0, 0x28                 ; a target without a name, under show
+        JMP   main.loop
+show:   RET
+        NOP
+end:
+)",
+         3,
+         true,
+         {"main:", ".loop:", "        JMP   main", "        DJNZF 0x40, main.loop",
+          "        CALL  show", "        JEQL  0x00, show.L_000028", ".L_000028:", "end:"}},
+    };
+}
+
+TEST(SourceForm, AssemblesBackToTheSameImage) {
+    for (const RoundTrip& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        AssembleOptions options;
+        options.family = 3;
+        const AssembleResult first = AssembleText(c.source, {}, options);
+        ASSERT_TRUE(first.Ok()) << ErrorsOf(first);
+
+        SourceFormOptions form;
+        form.family = c.family;
+        if (c.withSymbols) {
+            form.symbols = ParseSymbolFile(FormatSymbolFile(first.labels)).entries;
+        }
+        const std::string text = DisassembleSource(first.words, form);
+        for (const std::string& line : c.textHolds) {
+            EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in:\n" << text;
+        }
+
+        const AssembleResult second = AssembleText(text);
+        ASSERT_TRUE(second.Ok()) << ErrorsOf(second) << text;
+        EXPECT_EQ(second.words, first.words) << text;
+        if (c.withSymbols) {
+            for (const auto& [name, address] : first.labels) {
+                EXPECT_EQ(second.labels.count(name), 1u) << name;
+                EXPECT_EQ(second.labels.at(name), address) << name;
+            }
+        }
+    }
+}
+
+TEST(SourceForm, AnImageFromAnOrigin) {
+    const std::vector<std::uint16_t> words = {0xC005, 0x0000}; // JMP within page 1, NOP
+    SourceFormOptions form;
+    form.origin = 0x2000;
+    const std::string text = DisassembleSource(words, form);
+    EXPECT_NE(text.find("        .org    0x002000\n"), std::string::npos) << text;
+    const AssembleResult back = AssembleText(text);
+    ASSERT_TRUE(back.Ok()) << ErrorsOf(back);
+    ASSERT_EQ(back.words.size(), 0x2002u);
+    EXPECT_EQ(back.words[0x2000], 0xC005);
+    EXPECT_EQ(back.words[0x2001], 0x0000);
+}
+
+} // namespace
+} // namespace tq580::asmtest
