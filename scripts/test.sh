@@ -27,7 +27,7 @@ echo "== threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/tq580_chip_tests --gtest_brief=1 \
-    --gtest_filter='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*'
+    --gtest_filter='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*:Debug*:*/DebugWorker*'
 
 echo "== fuzz targets (libFuzzer, a bounded number of inputs each)"
 bash scripts/fuzz.sh

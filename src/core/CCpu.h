@@ -31,6 +31,8 @@
 
 namespace tq580 {
 
+class FetchGate;
+
 class CCpu final : private RegisterFileHost {
 public:
     static constexpr unsigned kBanks = 256;
@@ -87,6 +89,17 @@ public:
     bool HasExecutor() const { return model->hasExecutor; }
     // One machine cycle: the instruction runs in its first cycle, then the key scan follows.
     int Step();
+
+    // ---- The pass a debugger runs -----------------------------------------------------------
+    // RunOnce's result when the gate held the fetch.
+    static constexpr int kFetchHeld = 3;
+    // RunOnce with `gate` asked before every family-3 fetch, after the interrupt sample. When it
+    // holds the fetch, the pass stops there with kFetchHeld: the cycle is granted and an
+    // interrupt entry made, the instruction has not run. FinishHeldFetch then runs the rest of
+    // that cycle, so a held pass ends as if it had not been held. The second family runs its
+    // ordinary pass: its fetches are not gated.
+    int RunOnceWatched(FetchGate& gate);
+    int FinishHeldFetch();
     // Moves between the two running states to follow SYSCON's clock select.
     void FollowClockSelect();
     RunState GetRunState() const { return runState.load(std::memory_order_relaxed); }
@@ -291,6 +304,17 @@ private:
     }
 
     void PropagateInto(unsigned f, bool up);
+
+    // The end of a machine cycle: the instruction completes after its last cycle.
+    int EndCycle() {
+        ++cyclePhase;
+        if (cyclePhase > instrCycles) {
+            totalCycles += static_cast<std::uint32_t>(instrCycles);
+            cyclePhase = 1;
+            return kCompleted;
+        }
+        return kNothingCompleted;
+    }
 
     const ChipModel* model = &ChipModelFor(kFamilyNone, {});
     // The executor's copies of what the model decides, one load each on the fetch path.

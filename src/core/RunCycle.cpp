@@ -42,13 +42,7 @@ int CCpu::Step() {
         }
         ScanUpdate();
     }
-    ++cyclePhase;
-    if (cyclePhase > instrCycles) {
-        totalCycles += static_cast<std::uint32_t>(instrCycles);
-        cyclePhase = 1;
-        return kCompleted;
-    }
-    return kNothingCompleted;
+    return EndCycle();
 }
 
 void CCpu::FollowClockSelect() {

@@ -31,6 +31,7 @@ int CEmuEngine::InitEngine(int keep) {
     running = 0;
     romBreakpoints.ClearBreakpoints();
     cpu.SelectModel(requestedBanks, requestedLcdBanks, familyCode, selectedModel, keep, 0, 0);
+    debugger.Refresh(); // both breakpoint tables are clear now
     return 1;
 }
 

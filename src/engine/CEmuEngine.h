@@ -4,12 +4,15 @@
 #pragma once
 
 #include "core/CCpu.h"
+#include "engine/Debugger.h"
+#include "engine/StopReason.h"
 #include "peripherals/CRomBPM.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/Notifier.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,7 +88,9 @@ public:
     int RunSlice();
     // One pass of the worker loop without the pacing wait: the pending releases, the pressed
     // keys, then RunSlice. For driving the chip on the calling thread (tests, the headless
-    // runner) between BeginManualRun and StopEngine, while no worker runs.
+    // runner) between BeginManualRun and StopEngine, while no worker runs. A pass whose fetch a
+    // debugging command held is finished first. With a pause asked, the stop-state wait ends
+    // without a wake signal and the pass returns kPassBlocked (RunPassNoWait goes on with it).
     int RunPass();
 
     // Results of RunPassNoWait.
@@ -124,6 +129,38 @@ public:
     // Copies LCD bank `bank` into the buffer and blanks it as the chip's display controller
     // would.
     void ReadLcd(int bank, std::span<std::uint32_t, kLcdBufferWords> buffer) const;
+
+    // ---- Debugging (engine/Debugger.h says which thread may do what) ------------------------
+    // Breakpoints, watchpoints, the stop handler and the parked state.
+    Debugger& Debug() { return debugger; }
+    // Asks the worker to park after its current pass: also out of its sleep over idle passes or
+    // its stop-state wait. The chip keeps its own time: the pacing starts afresh after a park.
+    void Pause();
+    // The commands. With a parked worker they send it on and return nothing: its next stop comes
+    // through the stop handler (with a worker that is not parked they do nothing). With no
+    // worker (between BeginManualRun and StopEngine) they run on the calling thread, at most
+    // kManualPassLimit passes, and return why they stopped.
+    //   Resume: until a breakpoint or watchpoint.
+    //   StepInstruction: until one instruction has completed. The interrupt entry and the first
+    //     instruction of the handler happen in the same machine cycle on this core, so a step
+    //     over an entry ends after the handler's first instruction; a breakpoint on the vector
+    //     stops between the two.
+    //   StepOver: a CALL, LCALL or SCALL runs with all it calls, until the instruction after it
+    //     at the same stack level; any other instruction is a step.
+    //   StepOut: until a return takes the stack above its level at the start.
+    //   RunTo: until the program counter reaches `address`, before its instruction runs.
+    // Every command first runs the instruction it stands on, even on a breakpoint or the target.
+    // Breakpoints and RunTo look at the fetches of the family-3 core only.
+    std::optional<StopReason> Resume() { return RunForGoal(Debugger::Goal::Run, 0); }
+    std::optional<StopReason> StepInstruction() {
+        return RunForGoal(Debugger::Goal::Instruction, 0);
+    }
+    std::optional<StopReason> StepOver() { return RunForGoal(Debugger::Goal::Over, 0); }
+    std::optional<StopReason> StepOut() { return RunForGoal(Debugger::Goal::Out, 0); }
+    std::optional<StopReason> RunTo(std::uint32_t address) {
+        return RunForGoal(Debugger::Goal::To, address);
+    }
+    static constexpr std::uint64_t kManualPassLimit = 10'000'000;
 
     // ---- Headless runs ------------------------------------------------------------------------
     // HALT ends without its 200 ms wall-clock pause, so that a run driven pass by pass does not
@@ -171,7 +208,18 @@ public:
 private:
     static int WorkerMain(CEmuEngine* engine);
     void RunPaced();
+    int OrdinaryPass();
     int Slice(bool mayBlock);
+
+    // The debugged run (engine/DebugPass.cpp).
+    static constexpr int kPassHeld = 3;   // the gate held the pass's fetch
+    static constexpr int kPassParked = 4; // the worker parked during the pass
+    std::optional<StopReason> RunForGoal(Debugger::Goal goal, std::uint32_t address);
+    int DebugWorkerPass();
+    int WatchedPass(std::optional<StopReason>& stop);
+    int WatchedSlice();
+    int RunWatchedCycles(int firstResult);
+    void WaitForWakeOrPause();
     void IdleWhileHalted(Pacer* pacer);
     void TakeIdlePasses(std::uint64_t passes);  // the worker's: with the pacing count
     void CountIdlePasses(std::uint64_t passes); // the chip and the pass counter
@@ -202,6 +250,7 @@ private:
     std::atomic<std::uint64_t> passCount{0}; // written by the running side, read by any
     int speed = 1;
     bool passBegun = false; // RunPassNoWait returned kPassBlocked in the middle of a pass
+    Debugger debugger{cpu, romBreakpoints};
 };
 
 } // namespace tq580

@@ -40,6 +40,7 @@ void CEmuEngine::StopEngine() {
     running.store(0, std::memory_order_relaxed);
     wakeEvent.Signal(); // releases a worker that waits in the stop state
     attention.Notify(); // and one that sleeps over idle passes
+    debugger.Release(); // and one that is parked
 }
 
 void CEmuEngine::BeginManualRun() {
@@ -64,12 +65,24 @@ void CEmuEngine::RunPaced() {
                 pacer.WaitForNextTick();
             }
         }
-        if (RunPass() == 0) {
+        if (debugger.Active()) [[unlikely]] {
+            const int result = DebugWorkerPass();
+            if (result == kPassEnded) {
+                break;
+            }
+            if (result == kPassParked) {
+                // The time spent parked is not the chip's: it is not caught up afterwards.
+                pacer.Start();
+            }
+        } else if (OrdinaryPass() == 0) {
             break;
         }
         if (cpu.CanSkipIdlePasses()) {
             IdleWhileHalted(paced ? &pacer : nullptr);
         }
+    }
+    if (running.load(std::memory_order_relaxed) == 1) {
+        debugger.ReportEnded(); // ended by itself, not by StopEngine
     }
 }
 
@@ -91,7 +104,8 @@ void CEmuEngine::CountIdlePasses(std::uint64_t passes) {
 void CEmuEngine::IdleWhileHalted(Pacer* pacer) {
     attention.Clear();
     // Looked at after clearing: whatever arrives from now on ends the sleep.
-    if (running.load(std::memory_order_relaxed) != 1 || !cpu.CanSkipIdlePasses()) {
+    if (running.load(std::memory_order_relaxed) != 1 || !cpu.CanSkipIdlePasses() ||
+        debugger.PauseAsked()) {
         return;
     }
     const std::uint64_t ahead = cpu.IdlePassesAhead();
@@ -118,6 +132,14 @@ void CEmuEngine::IdleWhileHalted(Pacer* pacer) {
 }
 
 int CEmuEngine::RunPass() {
+    if (debugger.FetchHeld()) [[unlikely]] {
+        std::optional<StopReason> ignored; // the pass ends as if it had not been held
+        return WatchedPass(ignored) == kPassEnded ? 0 : 1;
+    }
+    return OrdinaryPass();
+}
+
+int CEmuEngine::OrdinaryPass() {
     CountPass();
     cpu.keyStatus.TakeRelease();
     cpu.keyStatus.ApplyKeys();
@@ -125,6 +147,10 @@ int CEmuEngine::RunPass() {
 }
 
 int CEmuEngine::RunPassNoWait() {
+    if (debugger.FetchHeld()) [[unlikely]] {
+        std::optional<StopReason> ignored;
+        return WatchedPass(ignored);
+    }
     if (!passBegun) {
         CountPass();
         cpu.keyStatus.TakeRelease();
@@ -157,7 +183,10 @@ int CEmuEngine::Slice(bool mayBlock) {
     }
     if (cpu.GetRunState() == RunState::Stop) {
         if (mayBlock) {
-            wakeEvent.Wait();
+            if (!wakeEvent.WaitUnless(debugger.PauseFlag())) {
+                passBegun = true; // a pause: the debugged run goes on with this pass
+                return kPassBlocked;
+            }
         } else if (!wakeEvent.TryTake()) {
             return kPassBlocked;
         }

@@ -13,6 +13,7 @@ void CRomBPM::ClearBreakpoints() {
         std::fill_n(entries_.get(), size_, Fields{});
         anySet_ = false;
     }
+    enabledCount_ = 0;
 }
 
 CRomBPM::Fields CRomBPM::Entry(std::size_t i) const {
@@ -21,9 +22,26 @@ CRomBPM::Fields CRomBPM::Entry(std::size_t i) const {
 
 void CRomBPM::SetEntry(std::size_t i, const Fields& fields) {
     if (i < size_) {
+        enabledCount_ += (fields[kEnabled] != 0 ? 1 : 0) - (entries_[i][kEnabled] != 0 ? 1 : 0);
         entries_[i] = fields;
         anySet_ = true;
     }
+}
+
+bool CRomBPM::CountHit(std::size_t i) {
+    if (size_ == 0) {
+        return false;
+    }
+    Fields& e = entries_[i % size_];
+    if (e[kEnabled] == 0) {
+        return false;
+    }
+    if (e[kHitCount] >= e[kHitLimit]) {
+        e[kHitCount] = 0;
+        return true;
+    }
+    ++e[kHitCount];
+    return false;
 }
 
 } // namespace tq580
