@@ -287,6 +287,14 @@ void DebuggerPanesTest::TypingHexDigitsEditsTheCurrentCell() {
     QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next event loop turn
     QTRY_COMPARE(engine->Cpu().ReadDataInBank(1, 0x84), 0x3C);
     QCOMPARE(pane.Cell(0x84), QStringLiteral("3C"));
+
+    // An editor still open when the pane stops being editable is dropped unwritten.
+    QTest::keyClick(pane.grid, '7');
+    QVERIFY(QApplication::focusWidget() != pane.grid);
+    pane.view.SetEditable(false);
+    QTRY_COMPARE(pane.grid->viewport()->findChild<QLineEdit*>(), nullptr); // deleted later
+    QCOMPARE(engine->Cpu().ReadDataInBank(1, 0x84), 0x3C);
+    QCOMPARE(pane.grid->currentIndex(), cell);
 }
 
 void DebuggerPanesTest::TheBankChoiceShowsThatBank() {

@@ -52,8 +52,8 @@ QLabel* AddRow(QFormLayout* form, const QString& caption, const char* name) {
 
 } // namespace
 
-ChipStateView::ChipStateView(CEmuEngine& engine, QWidget* parent)
-    : QWidget(parent), engine(engine), timers(new QTableWidget(3, kTimerColumns, this)),
+ChipStateView::ChipStateView(CEmuEngine& host, QWidget* parent)
+    : QWidget(parent), engine(host), timers(new QTableWidget(3, kTimerColumns, this)),
       keys(new KeyMatrixGrid(this)) {
     timers->setObjectName(QStringLiteral("timers"));
     timers->setHorizontalHeaderLabels({tr("Counter"), tr("Reload"), tr("Prescale"), tr("Running"),

@@ -23,8 +23,8 @@ int AddressDigits(const RegionShape& shape) {
 
 } // namespace
 
-HexGridModel::HexGridModel(CEmuEngine& engine, QObject* parent)
-    : QAbstractTableModel(parent), engine(engine) {}
+HexGridModel::HexGridModel(CEmuEngine& host, QObject* parent)
+    : QAbstractTableModel(parent), engine(host) {}
 
 void HexGridModel::Show(MemoryRegion newRegion, int newBank, bool readNow) {
     if (loaded && newRegion == region && newBank == bank) {
@@ -34,6 +34,9 @@ void HexGridModel::Show(MemoryRegion newRegion, int newBank, bool readNow) {
     region = newRegion;
     bank = newBank;
     loaded = false;
+    // A smaller region after program memory need not keep its 8 MiB of copies.
+    current = {};
+    previous = {};
     if (readNow) {
         shape = ShapeOf(engine.Chip(), region);
         ReadRegion(engine.Chip(), region, bank, current);

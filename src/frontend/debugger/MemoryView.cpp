@@ -17,8 +17,8 @@
 
 namespace tq580 {
 
-MemoryView::MemoryView(CEmuEngine& engine, QWidget* parent)
-    : QWidget(parent), engine(engine), model(new HexGridModel(engine, this)),
+MemoryView::MemoryView(CEmuEngine& host, QWidget* parent)
+    : QWidget(parent), engine(host), model(new HexGridModel(host, this)),
       regionChoice(new QComboBox(this)), bankLabel(new QLabel(tr("Bank"), this)),
       bankChoice(new QSpinBox(this)), goToField(new QLineEdit(this)), grid(new QTableView(this)) {
     regionChoice->setObjectName(QStringLiteral("region"));
