@@ -138,6 +138,7 @@ private slots:
     void GoToAddressMovesToCellsOfTheRegionOnly();
     void TheTimerTableShowsALoadedTimer();
     void TheClockShowsTheRunStateByName();
+    void TheInterruptRegistersAreShownInHex();
     void AHeldKeyIsMarkedInTheMatrix();
 };
 
@@ -442,6 +443,45 @@ void DebuggerPanesTest::TheClockShowsTheRunStateByName() {
     view.Refresh();
     QCOMPARE(StateText(view, "totalCycles"), QStringLiteral("123456"));
     QCOMPARE(StateText(view, "passes"), QString::number(engine->Passes()));
+
+    // SYSCON: bit 0 selects the clock, GIE its own bit.
+    CCpu& chip = engine->Cpu();
+    const RegisterMap& map = chip.Map();
+    struct SysconCase {
+        int value;
+        const char* clock;
+        const char* gie;
+    };
+    for (const SysconCase c : {SysconCase{1, "main", "0"}, SysconCase{0, "sub", "0"},
+                               SysconCase{1 | (1 << map.gieBit), "main", "1"}}) {
+        chip.sfr.regs[map.syscon] = c.value;
+        view.Refresh();
+        QCOMPARE(StateText(view, "clockSelect"), QLatin1String(c.clock));
+        QCOMPARE(StateText(view, "gie"), QLatin1String(c.gie));
+    }
+}
+
+void DebuggerPanesTest::TheInterruptRegistersAreShownInHex() {
+    auto engine = FrontPanelChip();
+    CCpu& chip = engine->Cpu();
+    const RegisterMap& map = chip.Map();
+    ChipStateView view(*engine);
+    struct Case {
+        const char* label;
+        std::uint8_t reg;
+        int value;
+    };
+    for (const Case c : {Case{"tie", map.tie, 0x05}, Case{"tif", map.tif, 0x02},
+                         Case{"pie", map.pie, 0xA0}, Case{"pif", map.pif, 0x0C}}) {
+        if (c.reg != kNoReg) {
+            chip.sfr.regs[c.reg] = c.value;
+        }
+        view.Refresh();
+        const QString expected =
+            c.reg == kNoReg ? QStringLiteral("-")
+                            : QStringLiteral("%1").arg(c.value, 2, 16, QLatin1Char('0')).toUpper();
+        QCOMPARE(StateText(view, c.label), expected);
+    }
 }
 
 void DebuggerPanesTest::AHeldKeyIsMarkedInTheMatrix() {
