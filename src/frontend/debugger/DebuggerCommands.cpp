@@ -82,8 +82,23 @@ void DebuggerWindow::ToggleBreakpoint(std::uint32_t address) {
     }
     const bool enabled = engine->RomBreakpoints().Entry(address)[CRomBPM::kEnabled] != 0;
     engine->Debug().SetBreakpoint(address, !enabled);
+    if (enabled) {
+        m_breakpoints.erase(address);
+    } else {
+        m_breakpoints.insert(address);
+    }
     m_focus = m_shownFocus; // the listing stays where it is
     Refresh();
+}
+
+void DebuggerWindow::ReapplyBreakpoints() {
+    CEmuEngine* engine = m_engine();
+    if (engine == nullptr || !engine->IsWorkerIdle()) {
+        return;
+    }
+    for (const std::uint32_t address : m_breakpoints) {
+        engine->Debug().SetBreakpoint(address, true);
+    }
 }
 
 void DebuggerWindow::ToggleBreakpointAtSelection() {

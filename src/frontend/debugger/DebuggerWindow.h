@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QSplitter;
@@ -48,6 +49,9 @@ public:
     void LoadSymbols(const std::filesystem::path& image);
     // The worker parked, or ended by itself. A stop while the window is closed opens it.
     void OnStopped(StopReason reason);
+    // A restart selects the model again, which clears the engine's breakpoint table: this sets
+    // the window's breakpoints again. Only between the model selection and the worker's start.
+    void ReapplyBreakpoints();
     // The engine was stopped and started again, its firmware loaded again.
     void OnEngineRestarted(const std::filesystem::path& image);
     // Shows the chip in every view when it may be read; else greys them.
@@ -108,10 +112,11 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_note = nullptr;
     DebugSymbols m_symbols;
-    std::optional<StopReason> m_lastStop; // unknown after a command until its stop arrives
-    std::optional<std::uint32_t> m_focus; // "Go to"; else the program counter
-    std::uint32_t m_shownFocus = 0;       // what the disassembly was last centred on
-    bool m_placed = false;                // put beside the calculator once
+    std::set<std::uint32_t> m_breakpoints; // set through this window, kept across restarts
+    std::optional<StopReason> m_lastStop;  // unknown after a command until its stop arrives
+    std::optional<std::uint32_t> m_focus;  // "Go to"; else the program counter
+    std::uint32_t m_shownFocus = 0;        // what the disassembly was last centred on
+    bool m_placed = false;                 // put beside the calculator once
 };
 
 } // namespace tq580

@@ -66,6 +66,10 @@ void CTQ580_EmuDlg::RestartEngine() {
     if (!m_pImage.empty()) {
         m_bImagePending = true;
         if (PrepareEngine() != 0) {
+            // The model selection cleared the breakpoints; they are back before the first pass.
+            if (m_debugger) {
+                m_debugger->ReapplyBreakpoints();
+            }
             m_pEngine->StartEngine();
         }
     }

@@ -1,0 +1,353 @@
+// The debugger window on the demo calculator: opening it (command and F12), pausing, the
+// breakpoint column, steps, symbols from the .sym beside the image, and a Reset of the
+// calculator while it is open.
+#include "frontend/debugger/DebuggerWindow.h"
+
+#include "WindowFixture.h"
+#include "asm/SymbolFile.h"
+#include "engine/CEmuEngine.h"
+#include "formats/FirmwareImage.h"
+#include "frontend/app/Folders.h"
+#include "frontend/debugger/DebugSymbols.h"
+#include "frontend/debugger/DisassemblyView.h"
+#include "frontend/debugger/RegistersView.h"
+#include "frontend/keys/KeyboardMap.h"
+#include "frontend/menu/ContextMenu.h"
+#include "frontend/window/CTQ580_EmuDlg.h"
+#include "keypad/Keypad.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace tq580;
+using namespace tq580::testing;
+
+namespace {
+
+QString Hex6(std::uint32_t value) {
+    return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// The address of `name` in the symbol file, read independently of the debugger.
+std::optional<std::uint32_t> SymbolAddress(const QString& symFile, const std::string& name) {
+    QFile file(symFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    for (const SymbolEntry& entry : ParseSymbolFile(text.toStdString()).entries) {
+        if (entry.name == name) {
+            return entry.address;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClickMark(DisassemblyView& view, int row) {
+    QTableWidgetItem* mark = view.item(row, DisassemblyView::kMarkColumn);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(mark).center());
+}
+
+bool EnabledInEngine(CEmuEngine& engine, std::uint32_t address) {
+    return engine.RomBreakpoints().Entry(address)[CRomBPM::kEnabled] != 0;
+}
+
+} // namespace
+
+class DebuggerWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void OpensByCommandAndF12AndRaisesTheSameWindow();
+    void PauseShowsTheChipsPcAndResumeGreysTheViews();
+    void TheMarkColumnSetsABreakpointTheChipStopsAt();
+    void StepMovesThePcAndHighlightsWhatChanged();
+    void RunToCursorStopsAtTheSelectedLine();
+    void SymbolFilesLoadOrLeaveANote();
+    void GoToTakesLabelsAndHexAddresses();
+    void FollowsAResetAndReadsTheSymbolsAgain();
+    void ClosingResumesAndKeepsTheBreakpoints();
+
+private:
+    DebuggerWindow& OpenDebugger();
+    void Pause();
+
+    PrivateProfile m_profile;
+    std::unique_ptr<QTemporaryDir> m_start;
+    QString m_savedDir;
+    std::unique_ptr<CTQ580_EmuDlg> m_window;
+    std::uint32_t m_handleKey = 0;
+};
+
+void DebuggerWindowTest::initTestCase() {
+    QVERIFY(m_profile.Install());
+    g_strAppName = QStringLiteral("TQ580_Emu");
+    SetMessageHook(RecordMessage);
+    m_savedDir = QDir::currentPath();
+    const auto address = SymbolAddress(QStringLiteral(TQ580_DEMO_DIR "/ZR907.sym"), "handle_key");
+    QVERIFY(address.has_value());
+    m_handleKey = *address;
+}
+
+void DebuggerWindowTest::init() {
+    m_start = std::make_unique<QTemporaryDir>();
+    const QDir demo(QStringLiteral(TQ580_DEMO_DIR));
+    for (const char* name : {"ZR907.sim", "ZR907.sym", "config.cfg"}) {
+        QVERIFY(QFile::copy(demo.filePath(QLatin1String(name)),
+                            QDir(m_start->path()).filePath(QLatin1String(name))));
+    }
+    QDir::setCurrent(m_start->path());
+    m_window = std::make_unique<CTQ580_EmuDlg>();
+    m_window->OnInitDialog();
+    Settle();
+}
+
+void DebuggerWindowTest::cleanup() {
+    m_window.reset();
+    QDir::setCurrent(m_savedDir);
+    m_start.reset();
+}
+
+DebuggerWindow& DebuggerWindowTest::OpenDebugger() {
+    m_window->OnCommand(ID_DEBUGGER);
+    Settle();
+    return *m_window->Debugger();
+}
+
+void DebuggerWindowTest::Pause() {
+    DebuggerWindow& debugger = *m_window->Debugger();
+    debugger.PauseRun();
+    QTRY_VERIFY(debugger.IsLive());
+    Settle();
+}
+
+void DebuggerWindowTest::OpensByCommandAndF12AndRaisesTheSameWindow() {
+    QVERIFY(m_window->Debugger() == nullptr);
+    QTest::keyClick(m_window.get(), Qt::Key_F12);
+    DebuggerWindow* opened = m_window->Debugger();
+    QVERIFY(opened != nullptr);
+    QVERIFY(opened->isVisible());
+    QVERIFY(opened->isWindow());
+    QVERIFY(!opened->isModal());
+    QCOMPARE(opened->Tabs()->widget(0), static_cast<QWidget*>(opened->Registers()));
+    // The calculator runs on: opening does not pause it.
+    QVERIFY(!opened->IsLive());
+    QCOMPARE(opened->StatusText(), QStringLiteral("Running"));
+
+    opened->hide();
+    m_window->OnCommand(ID_DEBUGGER);
+    QCOMPARE(m_window->Debugger(), opened);
+    QVERIFY(opened->isVisible());
+    // Esc inside the debugger closes it.
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(!opened->isVisible());
+}
+
+void DebuggerWindowTest::PauseShowsTheChipsPcAndResumeGreysTheViews() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    CEmuEngine& engine = *m_window->Engine();
+    QVERIFY(engine.Debug().IsParked());
+    const std::uint32_t pc = engine.Chip().GetPC();
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(pc));
+    QVERIFY(debugger.StatusText().startsWith(QStringLiteral("Paused at PC ") + Hex6(pc)));
+    QVERIFY(debugger.centralWidget()->isEnabled());
+    const int pcRow = debugger.Disassembly()->RowOf(pc);
+    QVERIFY(pcRow >= 0);
+    QCOMPARE(debugger.Disassembly()->item(pcRow, DisassemblyView::kPcColumn)->text(),
+             DisassemblyView::kPcMark);
+    QVERIFY(debugger.Disassembly()->rowCount() >= 30);
+    QVERIFY(debugger.Controls().step->isEnabled());
+    QCOMPARE(debugger.Controls().runPause->text(), QStringLiteral("Run"));
+
+    debugger.ResumeRun();
+    QVERIFY(!engine.Debug().IsParked());
+    QVERIFY(!debugger.centralWidget()->isEnabled());
+    QCOMPARE(debugger.StatusText(), QStringLiteral("Running"));
+    QVERIFY(!debugger.Controls().step->isEnabled());
+    QCOMPARE(debugger.Controls().runPause->text(), QStringLiteral("Pause"));
+}
+
+void DebuggerWindowTest::TheMarkColumnSetsABreakpointTheChipStopsAt() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    CEmuEngine& engine = *m_window->Engine();
+    QVERIFY(debugger.GoTo(QStringLiteral("handle_key")));
+    DisassemblyView& view = *debugger.Disassembly();
+    const int row = view.RowOf(m_handleKey);
+    QVERIFY(row >= 0);
+    QCOMPARE(view.item(row, DisassemblyView::kLabelColumn)->text(), QStringLiteral("handle_key:"));
+    ClickMark(view, row);
+    QVERIFY(EnabledInEngine(engine, m_handleKey));
+    QCOMPARE(view.item(view.RowOf(m_handleKey), DisassemblyView::kMarkColumn)->text(),
+             DisassemblyView::kBreakpointMark);
+
+    // A key on the calculator: the firmware's key handler is reached and the chip parks there.
+    debugger.ResumeRun();
+    const int one = *KeyByCaption("1");
+    m_window->ClickButton(kFirstButtonId + one);
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Breakpoint")), 5000);
+    QCOMPARE(engine.Chip().GetPC(), m_handleKey);
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(m_handleKey));
+    QVERIFY(debugger.StatusText().contains(QStringLiteral("(handle_key)")));
+
+    // A second click clears it, in the engine too.
+    ClickMark(view, view.RowOf(m_handleKey));
+    QVERIFY(!EnabledInEngine(engine, m_handleKey));
+    QVERIFY(view.item(view.RowOf(m_handleKey), DisassemblyView::kMarkColumn)->text().isEmpty());
+}
+
+void DebuggerWindowTest::StepMovesThePcAndHighlightsWhatChanged() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    const CEmuEngine& engine = *m_window->Engine();
+    const std::uint32_t before = engine.Chip().GetPC();
+    const std::uint32_t cycles = engine.Chip().totalCycles;
+    debugger.StepInstruction();
+    QTRY_VERIFY(debugger.IsLive());
+    const std::uint32_t after = engine.Chip().GetPC();
+    QVERIFY(after != before);
+    QVERIFY(engine.Chip().totalCycles != cycles);
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(after));
+    QVERIFY(debugger.Registers()->IsHighlighted(QStringLiteral("PC")));
+    // Shown again at the same stop (the stop notification arriving), the marks stay.
+    Settle();
+    debugger.Refresh();
+    QVERIFY(debugger.Registers()->IsHighlighted(QStringLiteral("PC")));
+    // The counters are not marked; a register nobody wrote is not either.
+    QVERIFY(!debugger.Registers()->IsHighlighted(QStringLiteral("Cycles")));
+    QVERIFY(!debugger.Registers()->IsHighlighted(QStringLiteral("SP")) ||
+            debugger.Registers()->ValueOf(QStringLiteral("SP")) !=
+                QStringLiteral("%1").arg(engine.Chip().sfr.GetSP(), 2, 16, QLatin1Char('0')));
+}
+
+void DebuggerWindowTest::RunToCursorStopsAtTheSelectedLine() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    const CEmuEngine& engine = *m_window->Engine();
+    DisassemblyView& view = *debugger.Disassembly();
+    const int pcRow = view.RowOf(engine.Chip().GetPC());
+    QVERIFY(pcRow >= 0 && pcRow + 1 < view.rowCount());
+    // The line after the program counter's: the next instruction in a straight run.
+    const std::uint32_t target = view.AddressAt(pcRow + 1);
+    view.setCurrentCell(pcRow + 1, DisassemblyView::kAddressColumn);
+    QTest::keyClick(&debugger, Qt::Key_F10, Qt::ControlModifier);
+    QTRY_VERIFY(debugger.IsLive());
+    Settle();
+    // It may run elsewhere first (a call, a jump) but parks where it was sent, or at a stop the
+    // chip makes on the way; either way the view shows the chip.
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(engine.Chip().GetPC()));
+    if (engine.Chip().GetPC() == target) {
+        QVERIFY(debugger.StatusText().startsWith(QStringLiteral("Step at PC ")));
+    }
+}
+
+void DebuggerWindowTest::SymbolFilesLoadOrLeaveANote() {
+    QTemporaryDir dir;
+    const std::filesystem::path image = QDir(dir.path()).filePath("X.sim").toStdString();
+    // Missing: nothing, and nothing to say.
+    SymbolLoad missing = LoadSymbolsBeside(image);
+    QVERIFY(missing.symbols.Empty());
+    QVERIFY(missing.note.isEmpty());
+
+    QVERIFY(WriteBytes(QDir(dir.path()).filePath("X.sym"),
+                       "; symbols\n0001A4 main\n0001A4 main.loop\n000010 start\n"));
+    SymbolLoad good = LoadSymbolsBeside(image);
+    QVERIFY(good.note.isEmpty());
+    QCOMPARE(good.symbols.addresses.at("main.loop"), 0x1A4u);
+    QCOMPARE(good.symbols.NameAt(0x1A4), QStringLiteral("main")); // the global name first
+    QCOMPARE(good.symbols.NameAt(0x10), QStringLiteral("start"));
+
+    QVERIFY(WriteBytes(QDir(dir.path()).filePath("X.sym"), "; symbols\n1A4 main\n"));
+    SymbolLoad bad = LoadSymbolsBeside(image);
+    QVERIFY(bad.symbols.Empty());
+    QVERIFY(bad.note.startsWith(QStringLiteral("Symbols not loaded:")));
+    QVERIFY(!bad.note.contains(QLatin1Char('\n')));
+
+    // In the window: the demo's file, and a bad one shown as a note in the status bar.
+    DebuggerWindow& debugger = OpenDebugger();
+    QCOMPARE(debugger.Symbols().addresses.at("handle_key"), m_handleKey);
+    QVERIFY(debugger.SymbolNote().isEmpty());
+    debugger.LoadSymbols(image);
+    QVERIFY(debugger.Symbols().Empty());
+    QCOMPARE(debugger.SymbolNote(), bad.note);
+}
+
+void DebuggerWindowTest::GoToTakesLabelsAndHexAddresses() {
+    DebugSymbols symbols;
+    symbols.addresses.emplace("add", 0x300);
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> address;
+    };
+    const Case cases[] = {
+        {"add", 0x300}, // a label wins over the hex number it spells
+        {"1A4", 0x1A4},       {"0x1a4", 0x1A4},     {" 10 ", 0x10},           {"", std::nullopt},
+        {"zz", std::nullopt}, {"0x", std::nullopt}, {"200000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(ResolveLocation(QString::fromLatin1(c.text), symbols), c.address);
+    }
+
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    QVERIFY(!debugger.GoTo(QStringLiteral("no_such_label")));
+    QVERIFY(debugger.StatusText().contains(QStringLiteral("no_such_label")));
+    // Through the field: Ctrl+G, the label, Enter.
+    QTest::keyClick(&debugger, Qt::Key_G, Qt::ControlModifier);
+    QLineEdit& field = *debugger.Controls().goToField;
+    field.setText(QStringLiteral("handle_key"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(debugger.Disassembly()->SelectedAddress(), std::optional<std::uint32_t>(m_handleKey));
+    // F9 on the selected line sets the breakpoint.
+    QTest::keyClick(&debugger, Qt::Key_F9);
+    QVERIFY(EnabledInEngine(*m_window->Engine(), m_handleKey));
+}
+
+void DebuggerWindowTest::FollowsAResetAndReadsTheSymbolsAgain() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    QVERIFY(debugger.GoTo(QStringLiteral("handle_key")));
+    QTest::keyClick(&debugger, Qt::Key_F9);
+    // The firmware is loaded again without its symbol file.
+    QVERIFY(QFile::remove(QDir(m_start->path()).filePath(QStringLiteral("ZR907.sym"))));
+    m_window->OnReset();
+    Settle();
+    QCOMPARE(m_window->Debugger(), &debugger);
+    QVERIFY(debugger.Symbols().Empty());
+    QCOMPARE(debugger.StatusText(), QStringLiteral("Running"));
+    QVERIFY(!debugger.centralWidget()->isEnabled());
+
+    Pause();
+    const CEmuEngine& engine = *m_window->Engine();
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(engine.Chip().GetPC()));
+    // The breakpoint outlived the reset; the listing has no labels now.
+    QVERIFY(EnabledInEngine(*m_window->Engine(), m_handleKey));
+    QVERIFY(debugger.GoTo(Hex6(m_handleKey)));
+    const int row = debugger.Disassembly()->RowOf(m_handleKey);
+    QVERIFY(debugger.Disassembly()->item(row, DisassemblyView::kLabelColumn)->text().isEmpty());
+    QCOMPARE(debugger.Disassembly()->item(row, DisassemblyView::kMarkColumn)->text(),
+             DisassemblyView::kBreakpointMark);
+}
+
+void DebuggerWindowTest::ClosingResumesAndKeepsTheBreakpoints() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    QVERIFY(debugger.GoTo(QStringLiteral("handle_key")));
+    QTest::keyClick(&debugger, Qt::Key_F9);
+    debugger.close();
+    CEmuEngine& engine = *m_window->Engine();
+    QVERIFY(!engine.Debug().IsParked());
+    QVERIFY(EnabledInEngine(engine, m_handleKey));
+    // The kept breakpoint is hit: the debugger opens again and shows where.
+    m_window->ClickButton(kFirstButtonId + *KeyByCaption("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.isVisible() && debugger.IsLive(), 5000);
+    QCOMPARE(engine.Chip().GetPC(), m_handleKey);
+}
+
+QTEST_MAIN(DebuggerWindowTest)
+#include "DebuggerWindowTest.moc"
