@@ -89,6 +89,13 @@ void DebuggerWindow::ToggleBreakpoint(std::uint32_t address) {
     }
     m_focus = m_shownFocus; // the listing stays where it is
     Refresh();
+    QString where = QStringLiteral("%1").arg(address, 6, 16, QLatin1Char('0')).toUpper();
+    if (const QString label = m_symbols.NameAt(address); !label.isEmpty()) {
+        where += QStringLiteral(" (%1)").arg(label);
+    }
+    ShowStatus(
+        QStringLiteral("%1; breakpoint %2 at %3")
+            .arg(StatusText(), enabled ? QStringLiteral("cleared") : QStringLiteral("set"), where));
 }
 
 void DebuggerWindow::ReapplyBreakpoints() {

@@ -87,6 +87,8 @@ void DebuggerWindow::LoadSymbols(const std::filesystem::path& image) {
     }
     auto* completer = new QCompleter(names, m_controls.goToField);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& name) { GoTo(name); });
     delete m_controls.goToField->completer();
     m_controls.goToField->setCompleter(completer);
 }
@@ -134,7 +136,8 @@ void DebuggerWindow::Refresh() {
     m_registers->ShowChip(cpu, engine->Passes());
     m_shownFocus = m_focus.value_or(pc);
     m_disassembly->ShowChip(cpu, engine->RomBreakpoints(), m_shownFocus, m_symbols);
-    QString where = QStringLiteral("PC %1").arg(pc, 6, 16, QLatin1Char('0')).toUpper();
+    // The status line names the program counter as the registers view shows it.
+    QString where = QStringLiteral("PC ") + m_registers->ValueOf(QStringLiteral("PC"));
     if (const QString label = m_symbols.NameAt(pc); !label.isEmpty()) {
         where += QStringLiteral(" (%1)").arg(label);
     }
