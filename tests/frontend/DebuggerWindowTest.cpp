@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <map>
 #include <memory>
 
 using namespace tq580;
@@ -69,6 +70,7 @@ private slots:
     void RunToCursorStopsAtTheSelectedLine();
     void SymbolFilesLoadOrLeaveANote();
     void GoToTakesLabelsAndHexAddresses();
+    void LinesBeforeTheFocusKeepTwoWordInstructionsWhole();
     void FollowsAResetAndReadsTheSymbolsAgain();
     void ClosingResumesAndKeepsTheBreakpoints();
 
@@ -205,24 +207,32 @@ void DebuggerWindowTest::StepMovesThePcAndHighlightsWhatChanged() {
     DebuggerWindow& debugger = OpenDebugger();
     Pause();
     const CEmuEngine& engine = *m_window->Engine();
-    const std::uint32_t before = engine.Chip().GetPC();
-    const std::uint32_t cycles = engine.Chip().totalCycles;
-    debugger.StepInstruction();
+    const RegistersView& registers = *debugger.Registers();
+    auto shownValues = [&registers] {
+        std::map<QString, QString> values;
+        for (int row = 0; row < registers.rowCount(); ++row) {
+            values.emplace(registers.item(row, RegistersView::kNameColumn)->text(),
+                           registers.item(row, RegistersView::kValueColumn)->text());
+        }
+        return values;
+    };
+    const std::map<QString, QString> before = shownValues();
+    const std::uint32_t pc = engine.Chip().GetPC();
+    QTest::keyClick(&debugger, Qt::Key_F11);
     QTRY_VERIFY(debugger.IsLive());
-    const std::uint32_t after = engine.Chip().GetPC();
-    QVERIFY(after != before);
-    QVERIFY(engine.Chip().totalCycles != cycles);
-    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(after));
-    QVERIFY(debugger.Registers()->IsHighlighted(QStringLiteral("PC")));
-    // Shown again at the same stop (the stop notification arriving), the marks stay.
+    QVERIFY(engine.Chip().GetPC() != pc);
+    QCOMPARE(registers.ValueOf(QStringLiteral("PC")), Hex6(engine.Chip().GetPC()));
+    QVERIFY(registers.IsHighlighted(QStringLiteral("PC")));
+    // Shown again at the same stop (its notification arriving), the marks stay as they are.
     Settle();
     debugger.Refresh();
-    QVERIFY(debugger.Registers()->IsHighlighted(QStringLiteral("PC")));
-    // The counters are not marked; a register nobody wrote is not either.
-    QVERIFY(!debugger.Registers()->IsHighlighted(QStringLiteral("Cycles")));
-    QVERIFY(!debugger.Registers()->IsHighlighted(QStringLiteral("SP")) ||
-            debugger.Registers()->ValueOf(QStringLiteral("SP")) !=
-                QStringLiteral("%1").arg(engine.Chip().sfr.GetSP(), 2, 16, QLatin1Char('0')));
+    // Exactly the values that differ from the last stop are marked; never the counters.
+    const std::map<QString, QString> after = shownValues();
+    for (const auto& [name, value] : after) {
+        const bool counter = name == QStringLiteral("Cycles") || name == QStringLiteral("Passes");
+        QCOMPARE(registers.IsHighlighted(name), !counter && before.at(name) != value);
+    }
+    QVERIFY(before.at(QStringLiteral("Cycles")) != after.at(QStringLiteral("Cycles")));
 }
 
 void DebuggerWindowTest::RunToCursorStopsAtTheSelectedLine() {
@@ -306,6 +316,36 @@ void DebuggerWindowTest::GoToTakesLabelsAndHexAddresses() {
     // F9 on the selected line sets the breakpoint.
     QTest::keyClick(&debugger, Qt::Key_F9);
     QVERIFY(EnabledInEngine(*m_window->Engine(), m_handleKey));
+}
+
+void DebuggerWindowTest::LinesBeforeTheFocusKeepTwoWordInstructionsWhole() {
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    QVERIFY(debugger.GoTo(QStringLiteral("handle_key")));
+    DisassemblyView& view = *debugger.Disassembly();
+    // A two-word instruction in the listing (its words column holds two words).
+    std::optional<std::uint32_t> twoWords;
+    for (int row = 0; row < view.rowCount() && !twoWords; ++row) {
+        if (view.item(row, DisassemblyView::kWordsColumn)->text().contains(QLatin1Char(' '))) {
+            twoWords = view.AddressAt(row);
+        }
+    }
+    QVERIFY(twoWords.has_value());
+    // Centred just after it, the lines before are decoded from a start that keeps it whole:
+    // its second word is no line of its own.
+    QVERIFY(debugger.GoTo(Hex6(*twoWords + 2)));
+    QVERIFY(view.RowOf(*twoWords) >= DisassemblyView::kLinesBefore - 1);
+    QCOMPARE(view.RowOf(*twoWords + 1), -1);
+    QCOMPARE(view.RowOf(*twoWords + 2), view.RowOf(*twoWords) + 1);
+    QCOMPARE(view.rowCount(), DisassemblyView::kLinesBefore + DisassemblyView::kLinesAfter);
+    // Every line starts where the one before it ends.
+    for (int row = 1; row < view.rowCount(); ++row) {
+        const int words =
+            view.item(row - 1, DisassemblyView::kWordsColumn)->text().contains(QLatin1Char(' '))
+                ? 2
+                : 1;
+        QCOMPARE(view.AddressAt(row), view.AddressAt(row - 1) + static_cast<std::uint32_t>(words));
+    }
 }
 
 void DebuggerWindowTest::FollowsAResetAndReadsTheSymbolsAgain() {
