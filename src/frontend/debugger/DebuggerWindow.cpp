@@ -14,12 +14,14 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 
 namespace tq580 {
 namespace {
 
 const QString kTitle = QStringLiteral("TQ580 Debugger");
 constexpr int kGapToCalculator = 8;
+constexpr int kEndWaitMs = 100;
 
 } // namespace
 
@@ -94,6 +96,12 @@ void DebuggerWindow::LoadSymbols(const std::filesystem::path& image) {
 }
 
 void DebuggerWindow::OnStopped(StopReason reason) {
+    if (CEmuEngine* engine = m_engine(); engine != nullptr && reason == StopReason::Ended) {
+        // The worker reports its end just before it returns: once it has, the chip may be read.
+        for (int waited = 0; waited < kEndWaitMs && !engine->IsWorkerIdle(); ++waited) {
+            QThread::msleep(1);
+        }
+    }
     m_lastStop = reason;
     m_focus.reset();
     if (!isVisible() && reason != StopReason::Ended) {
