@@ -27,6 +27,9 @@ using namespace tq580::testing;
 
 namespace {
 
+// Generous: the firmware must scan the key first, and a sanitizer build runs it slowly.
+constexpr int kParkTimeoutMs = 20000;
+
 QString Hex6(std::uint32_t value) {
     return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
@@ -123,8 +126,8 @@ DebuggerWindow& DebuggerWindowTest::OpenDebugger() {
 void DebuggerWindowTest::Pause() {
     DebuggerWindow& debugger = *m_window->Debugger();
     debugger.PauseRun();
-    QTRY_VERIFY(debugger.IsLive());
-    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Paused at")),
+                             kParkTimeoutMs);
 }
 
 void DebuggerWindowTest::OpensByCommandAndF12AndRaisesTheSameWindow() {
@@ -192,7 +195,8 @@ void DebuggerWindowTest::TheMarkColumnSetsABreakpointTheChipStopsAt() {
     debugger.ResumeRun();
     const int one = *KeyByCaption("1");
     m_window->ClickButton(kFirstButtonId + one);
-    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Breakpoint")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Breakpoint")),
+                             kParkTimeoutMs);
     QCOMPARE(engine.Chip().GetPC(), m_handleKey);
     QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(m_handleKey));
     QVERIFY(debugger.StatusText().contains(QStringLiteral("(handle_key)")));
@@ -219,7 +223,9 @@ void DebuggerWindowTest::StepMovesThePcAndHighlightsWhatChanged() {
     const std::map<QString, QString> before = shownValues();
     const std::uint32_t pc = engine.Chip().GetPC();
     QTest::keyClick(&debugger, Qt::Key_F11);
-    QTRY_VERIFY(debugger.IsLive());
+    // Shown once the step's stop notification has come.
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Step at")),
+                             kParkTimeoutMs);
     QVERIFY(engine.Chip().GetPC() != pc);
     QCOMPARE(registers.ValueOf(QStringLiteral("PC")), Hex6(engine.Chip().GetPC()));
     QVERIFY(registers.IsHighlighted(QStringLiteral("PC")));
@@ -239,21 +245,18 @@ void DebuggerWindowTest::RunToCursorStopsAtTheSelectedLine() {
     DebuggerWindow& debugger = OpenDebugger();
     Pause();
     const CEmuEngine& engine = *m_window->Engine();
-    DisassemblyView& view = *debugger.Disassembly();
-    const int pcRow = view.RowOf(engine.Chip().GetPC());
-    QVERIFY(pcRow >= 0 && pcRow + 1 < view.rowCount());
-    // The line after the program counter's: the next instruction in a straight run.
-    const std::uint32_t target = view.AddressAt(pcRow + 1);
-    view.setCurrentCell(pcRow + 1, DisassemblyView::kAddressColumn);
+    // The key handler's line selected; Ctrl+F10 runs there, which takes a key.
+    QVERIFY(debugger.GoTo(QStringLiteral("handle_key")));
+    QCOMPARE(debugger.Disassembly()->SelectedAddress(), std::optional<std::uint32_t>(m_handleKey));
     QTest::keyClick(&debugger, Qt::Key_F10, Qt::ControlModifier);
-    QTRY_VERIFY(debugger.IsLive());
-    Settle();
-    // It may run elsewhere first (a call, a jump) but parks where it was sent, or at a stop the
-    // chip makes on the way; either way the view shows the chip.
-    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(engine.Chip().GetPC()));
-    if (engine.Chip().GetPC() == target) {
-        QVERIFY(debugger.StatusText().startsWith(QStringLiteral("Step at PC ")));
-    }
+    QCOMPARE(debugger.StatusText(), QStringLiteral("Running"));
+    m_window->ClickButton(kFirstButtonId + *KeyByCaption("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Step at")),
+                             kParkTimeoutMs);
+    QCOMPARE(engine.Chip().GetPC(), m_handleKey);
+    QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(m_handleKey));
+    // No breakpoint was needed for it.
+    QVERIFY(!engine.RomBreakpoints().AnyEnabled());
 }
 
 void DebuggerWindowTest::SymbolFilesLoadOrLeaveANote() {
@@ -385,7 +388,7 @@ void DebuggerWindowTest::ClosingResumesAndKeepsTheBreakpoints() {
     QVERIFY(EnabledInEngine(engine, m_handleKey));
     // The kept breakpoint is hit: the debugger opens again and shows where.
     m_window->ClickButton(kFirstButtonId + *KeyByCaption("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(debugger.isVisible() && debugger.IsLive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.isVisible() && debugger.IsLive(), kParkTimeoutMs);
     QCOMPARE(engine.Chip().GetPC(), m_handleKey);
 }
 
