@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/: the window at zoom 1 and at zoom 2.4 in each colour, and the
 # gray one at zoom 1 on a desktop scaled twice, from the real program on a private X server
-# (Xvfb) after typing 1 2 3 + 4 = on its keys.
+# (Xvfb) after typing 1 2 3 + 4 = on its keys; and the debugger beside the calculator, parked at
+# the firmware's key handler (taken by the debugger's end-to-end test).
 # Usage: screenshots.sh [BUILD_DIR]   (default build/; builds what it needs there)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,8 +13,9 @@ if [ -z "${TQ580_IN_XVFB:-}" ]; then
     bash "$root/scripts/setup.sh"
     [ -f "$build/CMakeCache.txt" ] || bash "$root/scripts/build.sh" "$build"
     cmake --build "$build" -j 2 --target TQ580_Emu demo_firmware tq580_e2e_probe
-    # Tall enough for the window at zoom 2.4 (957 × 1608).
-    TQ580_IN_XVFB=1 exec xvfb-run -a -n 190 -s "-screen 0 1200x1700x24" bash "$0" "$build"
+    # Tall enough for the window at zoom 2.4 (957 × 1608), wide enough for the debugger beside
+    # the calculator.
+    TQ580_IN_XVFB=1 exec xvfb-run -a -n 190 -s "-screen 0 1400x1700x24" bash "$0" "$build"
 fi
 
 E2E_EMU="$build/TQ580_Emu"
@@ -77,3 +79,8 @@ E2E_RATIO=2 type_sum 2
 "$E2E_PROBE" grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$root/docs/window-gray-zoom1-scaled2.png"
 e2e_close
 echo "docs/window-gray-zoom1-scaled2.png"
+
+# The debugger parked at the key handler, beside the calculator.
+TQ580_DEBUGGER_SHOT="$root/docs/debugger.png" \
+    bash "$root/tests/e2e/debugger_breakpoint.sh" "$E2E_EMU" "$build/demo" "$E2E_PROBE" >/dev/null
+echo "docs/debugger.png"

@@ -24,7 +24,7 @@ ALLOWED = {
     "ui": set(),
     "export": {"ui", "display", "platform"},
     "frontend": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
-                 "display", "keypad", "export", "ui"},
+                 "asm", "display", "keypad", "export", "ui"},
     "tools": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
               "asm", "display", "keypad"},
 }

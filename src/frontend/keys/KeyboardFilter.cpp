@@ -25,6 +25,10 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyboardFilter::HandleKeyDown(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_F12 && event.modifiers() == Qt::NoModifier) {
+        m_target->OnDebugger();
+        return;
+    }
     if (!event.isAutoRepeat()) {
         KeyStroke stroke{event.key(), event.modifiers().testFlag(Qt::ShiftModifier),
                          event.modifiers().testFlag(Qt::KeypadModifier), event.nativeScanCode()};

@@ -31,6 +31,7 @@ inline constexpr int ID_EMULATOR_MANUAL = 32782;
 inline constexpr int ID_RESET = 32783;
 inline constexpr int ID_ABOUT = 32784;
 inline constexpr int ID_EXIT = 32785;
+inline constexpr int ID_DEBUGGER = 32786;
 
 // Positions in the context menu and in the colour submenu.
 inline constexpr int kColorSubmenuPosition = 0;

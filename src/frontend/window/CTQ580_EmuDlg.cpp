@@ -3,6 +3,7 @@
 #include "engine/CEmuEngine.h"
 #include "export/SaveDisplay.h"
 #include "frontend/app/Folders.h"
+#include "frontend/debugger/DebuggerWindow.h"
 #include "frontend/keys/CxSkinButton.h"
 #include "frontend/keys/EmuEvents.h"
 #include "frontend/keys/KeyboardMap.h"
@@ -38,6 +39,7 @@ CTQ580_EmuDlg::CTQ580_EmuDlg(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     qApp->installEventFilter(&m_keyboard);
     m_pEngine = std::make_unique<CEmuEngine>();
+    InstallStopHandler();
 }
 
 CTQ580_EmuDlg::~CTQ580_EmuDlg() {
@@ -131,6 +133,8 @@ void CTQ580_EmuDlg::OnClose() {
         std::error_code ignored;
         std::filesystem::current_path(g_startDir, ignored);
     }
+    // The debugger reads the engine: it goes first.
+    delete m_debugger;
     if (m_pEngine) {
         // A key still held is released while the chip can take it.
         m_keys.FinishRelease();

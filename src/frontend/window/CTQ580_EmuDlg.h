@@ -5,9 +5,11 @@
 //
 // The work is split by concern: CTQ580_EmuDlg.cpp (start-up and closing), Firmware.cpp (image,
 // engine start and restart), Face.cpp (artwork and painting), Zoom.cpp (layout), Keys.cpp
-// (buttons and keyboard), Commands.cpp (menu commands, window state and configuration).
+// (buttons and keyboard), Commands.cpp (menu commands, window state and configuration),
+// Debugging.cpp (the debugger window and the engine's stop notifications).
 #pragma once
 
+#include "engine/StopReason.h"
 #include "frontend/keys/KeyPress.h"
 #include "frontend/keys/KeyboardFilter.h"
 #include "frontend/login/ReadConfig.h"
@@ -15,10 +17,12 @@
 #include "frontend/renderer/PendingBitmapFiles.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -29,6 +33,7 @@ namespace tq580 {
 class CEmuEngine;
 class CLCDWnd;
 class CxSkinButton;
+class DebuggerWindow;
 
 class CTQ580_EmuDlg : public QWidget, private KeyPort, private KeyboardTarget {
     Q_OBJECT
@@ -50,6 +55,14 @@ public:
     int PrepareEngine();
     void RestartEngine();
     CEmuEngine* Engine() { return m_pEngine.get(); }
+    // The firmware image read at start (absolute), empty before.
+    const std::filesystem::path& ImagePath() const { return m_imagePath; }
+
+    // ---- Debugger -----------------------------------------------------------------------------
+    // ID_DEBUGGER and F12: opens the debugger window beside the calculator, or raises it.
+    void OnDebugger() override;
+    // The debugger window once opened (it stays while hidden), else none.
+    DebuggerWindow* Debugger() const;
 
     // ---- Display ------------------------------------------------------------------------------
     // Reads the LCD memory and repaints the display when a segment changed.
@@ -137,6 +150,9 @@ private:
     void PressKey(const KeyRow& row) override;
     void ReleaseKey(const KeyRow& row) override;
 
+    // Called on the worker thread: posts the stop to this window's thread.
+    void InstallStopHandler();
+    void OnEngineStopped(StopReason reason);
     void CreateArtworkFiles();
     void StartRenderer();
     // While the window starts, RenderFace only notes the size; the faceplate of the final size
@@ -165,6 +181,7 @@ private:
     bool m_bCopyFrame = true;
     int m_nColor = 3;
     std::vector<std::uint16_t> m_pImage;
+    std::filesystem::path m_imagePath;
     int m_nImageWords = 0;
     bool m_bImagePending = false;
     QImage m_bmpFace;             // at the screen's pixels
@@ -192,6 +209,7 @@ private:
     QTimer m_displayTimer;
     QTimer m_keyUpTimer;
     bool m_bClosed = false;
+    QPointer<DebuggerWindow> m_debugger; // a child window; deleted before the engine goes
     std::unique_ptr<CEmuEngine> m_pEngine;
 };
 

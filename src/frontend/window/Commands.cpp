@@ -1,5 +1,6 @@
 // The commands of the context menu and the keyboard (colours, copy, save, manuals, reset, about,
-// exit), the saved window state, and the configuration file with its login.
+// exit; the debugger's is in Debugging.cpp), the saved window state, and the configuration file
+// with its login.
 #include "export/ClipboardCopy.h"
 #include "export/DisplayImage.h"
 #include "export/SaveDisplay.h"
@@ -91,6 +92,9 @@ void CTQ580_EmuDlg::OnCommand(int commandId) {
         break;
     case ID_EXIT:
         OnExit();
+        break;
+    case ID_DEBUGGER:
+        OnDebugger();
         break;
     default: // 0: the menu was cancelled
         break;

@@ -2,10 +2,12 @@
 #include "engine/CEmuEngine.h"
 #include "formats/FirmwareImage.h"
 #include "frontend/app/Folders.h"
+#include "frontend/debugger/DebuggerWindow.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 #include "ui/MessageBox.h"
 
 #include <QThread>
+#include <filesystem>
 
 namespace tq580 {
 
@@ -16,6 +18,8 @@ bool CTQ580_EmuDlg::StartFirmware() {
         return false;
     }
     m_pImage = std::move(*image);
+    std::error_code ignored;
+    m_imagePath = std::filesystem::absolute(kImageFileName, ignored);
     m_nImageWords = static_cast<int>(m_pImage.size());
     m_pEngine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
                                CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
@@ -59,12 +63,18 @@ void CTQ580_EmuDlg::RestartEngine() {
     m_pEngine->ResetChip(0);
     QThread::msleep(kRestartPauseMs);
     // Without an image read at start there is nothing to load: the engine stays stopped.
-    if (m_pImage.empty()) {
-        return;
+    if (!m_pImage.empty()) {
+        m_bImagePending = true;
+        if (PrepareEngine() != 0) {
+            // The model selection cleared the breakpoints; they are back before the first pass.
+            if (m_debugger) {
+                m_debugger->ReapplyBreakpoints();
+            }
+            m_pEngine->StartEngine();
+        }
     }
-    m_bImagePending = true;
-    if (PrepareEngine() != 0) {
-        m_pEngine->StartEngine();
+    if (m_debugger) {
+        m_debugger->OnEngineRestarted(m_imagePath);
     }
 }
 

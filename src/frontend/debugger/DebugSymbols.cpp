@@ -1,0 +1,86 @@
+#include "frontend/debugger/DebugSymbols.h"
+
+#include "asm/SymbolFile.h"
+
+#include <QFile>
+
+namespace tq580 {
+namespace {
+
+// Larger than any program address: a file that asks for more is not one of this chip's.
+constexpr std::uint32_t kAddressLimit = 0x200000;
+// A symbol file of a firmware is small; a huge file is not one.
+constexpr qint64 kMaxSymbolFileBytes = 16 * 1024 * 1024;
+
+bool IsLocal(const std::string& name) {
+    return name.find('.') != std::string::npos;
+}
+
+} // namespace
+
+QString DebugSymbols::NameAt(std::uint32_t address) const {
+    const auto found = names.find(address);
+    return found == names.end() ? QString() : QString::fromStdString(found->second);
+}
+
+std::filesystem::path SymbolFileFor(const std::filesystem::path& image) {
+    std::filesystem::path symbols = image;
+    symbols.replace_extension(".sym");
+    return symbols;
+}
+
+SymbolLoad LoadSymbolsBeside(const std::filesystem::path& image) {
+    SymbolLoad load;
+    const std::filesystem::path path = SymbolFileFor(image);
+    std::error_code error;
+    if (image.empty() || !std::filesystem::exists(path, error)) {
+        return load;
+    }
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSymbolFileBytes) {
+        load.note = QStringLiteral("Symbols: %1 cannot be read").arg(file.fileName());
+        return load;
+    }
+    const QByteArray bytes = file.readAll();
+    const SymbolFileContents contents = ParseSymbolFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!contents.error.empty()) {
+        load.note = QStringLiteral("Symbols not loaded: %1, %2")
+                        .arg(file.fileName(), QString::fromStdString(contents.error));
+        return load;
+    }
+    for (const SymbolEntry& entry : contents.entries) {
+        if (entry.address >= kAddressLimit) {
+            continue;
+        }
+        load.symbols.addresses.emplace(entry.name, entry.address);
+        auto [slot, added] = load.symbols.names.emplace(entry.address, entry.name);
+        if (!added && IsLocal(slot->second) && !IsLocal(entry.name)) {
+            slot->second = entry.name;
+        }
+    }
+    return load;
+}
+
+std::optional<std::uint32_t> ResolveLocation(const QString& text, const DebugSymbols& symbols) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    if (const auto found = symbols.addresses.find(trimmed.toStdString());
+        found != symbols.addresses.end()) {
+        return found->second;
+    }
+    QString digits = trimmed;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        digits = digits.mid(2);
+    }
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok || digits.isEmpty() || value >= kAddressLimit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace tq580
