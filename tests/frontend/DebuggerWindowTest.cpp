@@ -10,14 +10,18 @@
 #include "frontend/app/Folders.h"
 #include "frontend/debugger/DebugSymbols.h"
 #include "frontend/debugger/DisassemblyView.h"
+#include "frontend/debugger/HexGridModel.h"
+#include "frontend/debugger/MemoryView.h"
 #include "frontend/debugger/RegistersView.h"
 #include "frontend/keys/KeyboardMap.h"
 #include "frontend/menu/ContextMenu.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 #include "keypad/Keypad.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -68,6 +72,7 @@ private slots:
     void cleanup();
     void OpensByCommandAndF12AndRaisesTheSameWindow();
     void PauseShowsTheChipsPcAndResumeGreysTheViews();
+    void MemoryAndChipPanesShowTheParkedChipAndTakeEditsOnlyThen();
     void TheMarkColumnSetsABreakpointTheChipStopsAt();
     void StepMovesThePcAndHighlightsWhatChanged();
     void RunToCursorStopsAtTheSelectedLine();
@@ -175,6 +180,40 @@ void DebuggerWindowTest::PauseShowsTheChipsPcAndResumeGreysTheViews() {
     QCOMPARE(debugger.StatusText(), QStringLiteral("Running"));
     QVERIFY(!debugger.Controls().step->isEnabled());
     QCOMPARE(debugger.Controls().runPause->text(), QStringLiteral("Pause"));
+}
+
+void DebuggerWindowTest::MemoryAndChipPanesShowTheParkedChipAndTakeEditsOnlyThen() {
+    DebuggerWindow& debugger = OpenDebugger();
+    QCOMPARE(debugger.Tabs()->count(), 3);
+    auto* memory = qobject_cast<MemoryView*>(debugger.Tabs()->widget(1));
+    QVERIFY(memory != nullptr);
+    QVERIFY(debugger.Tabs()->widget(2)->findChild<QLabel*>(QStringLiteral("totalCycles")));
+    auto* grid = memory->findChild<QTableView*>(QStringLiteral("grid"));
+    auto* cells = qobject_cast<HexGridModel*>(grid->model());
+    QVERIFY(cells != nullptr);
+
+    Pause();
+    CEmuEngine& engine = *m_window->Engine();
+    // A common-RAM cell the firmware uses, as the pane shows it, equals the chip's.
+    const std::uint32_t cell = engine.Chip().Map().sfrLimit + 1u;
+    const QModelIndex index = cells->IndexOfAddress(cell);
+    const int value = engine.Cpu().PeekData(cell);
+    QCOMPARE(cells->data(index, Qt::DisplayRole).toString(),
+             QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
+    const auto* cycles =
+        debugger.Tabs()->widget(2)->findChild<QLabel*>(QStringLiteral("totalCycles"));
+    QCOMPARE(cycles->text(), QString::number(engine.Chip().totalCycles));
+
+    // Parked: an edit reaches the chip.
+    const int edited = value ^ 0x5A;
+    QVERIFY(cells->setData(index, QStringLiteral("%1").arg(edited, 2, 16, QLatin1Char('0')),
+                           Qt::EditRole));
+    QCOMPARE(engine.Cpu().PeekData(cell), edited);
+
+    // Running: the panes take no edit (the chip is not read to check: it runs).
+    debugger.ResumeRun();
+    QVERIFY(!engine.Debug().IsParked());
+    QVERIFY(!cells->setData(index, QStringLiteral("00"), Qt::EditRole));
 }
 
 void DebuggerWindowTest::TheMarkColumnSetsABreakpointTheChipStopsAt() {

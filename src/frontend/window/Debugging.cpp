@@ -2,10 +2,30 @@
 // notifications, which arrive on the worker thread and are handed to the debugger window on
 // this one.
 #include "engine/CEmuEngine.h"
+#include "frontend/debugger/ChipStateView.h"
 #include "frontend/debugger/DebuggerWindow.h"
+#include "frontend/debugger/MemoryView.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 
 namespace tq580 {
+namespace {
+
+// The memory and chip-state panes, as tabs after the registers. They read the chip only when the
+// window says it may be read, and take edits only while it is parked. The engine outlives the
+// debugger window: the main window deletes the window before it stops the engine.
+template <typename Pane>
+void AddChipPane(DebuggerWindow& window, CEmuEngine& engine, const QString& title) {
+    auto* pane = new Pane(engine);
+    window.AddChipTab(pane, title);
+    QObject::connect(&window, &DebuggerWindow::ChipParked, pane, [pane] {
+        pane->Refresh();
+        pane->SetEditable(true);
+    });
+    QObject::connect(&window, &DebuggerWindow::ChipRunning, pane,
+                     [pane] { pane->SetEditable(false); });
+}
+
+} // namespace
 
 void CTQ580_EmuDlg::InstallStopHandler() {
     // Set before any worker starts. The worker must not wait for this thread, nor touch a
@@ -41,6 +61,8 @@ void CTQ580_EmuDlg::OnDebugger() {
     }
     if (!m_debugger) {
         m_debugger = new DebuggerWindow([this] { return m_pEngine.get(); }, this);
+        AddChipPane<MemoryView>(*m_debugger, *m_pEngine, QStringLiteral("Memory"));
+        AddChipPane<ChipStateView>(*m_debugger, *m_pEngine, QStringLiteral("Timers and Keys"));
     }
     m_debugger->Open(m_imagePath);
 }
