@@ -182,5 +182,37 @@ TEST(DebugWorker, AWorkerThatEndsByItselfReportsIt) {
     StopAndJoin(p);
 }
 
+TEST(DebugWorker, APauseNoWorkerTookIsWithdrawnAndTheNextWorkerRuns) {
+    // A worker that ended by itself, then a pause it never saw.
+    DebuggedProgram ended = Debugged("INCF 0x60\n.dw 0x0040\n");
+    StopLog endedLog;
+    Start(ended, endedLog, 1);
+    EXPECT_EQ(endedLog.Await(1), StopReason::Ended);
+    ASSERT_TRUE(WaitForIdle(*ended.engine));
+    ended.engine->Pause();
+    EXPECT_TRUE(ended.engine->Debug().Active());
+    EXPECT_TRUE(ended.engine->Debug().CancelPause());
+    EXPECT_FALSE(ended.engine->Debug().PauseAsked());
+    EXPECT_FALSE(ended.engine->Debug().Active());
+    StopAndJoin(ended);
+
+    // Withdrawn before a worker started, the pause leaves the next worker running freely.
+    DebuggedProgram p = Debugged(kCounting);
+    StopLog log;
+    p.engine->Pause();
+    ASSERT_TRUE(p.engine->Debug().CancelPause());
+    Start(p, log, CEmuEngine::kUnlimited);
+    ASSERT_TRUE(test::Eventually([&] { return p.engine->Passes() > 1000; }));
+    EXPECT_FALSE(p.engine->Debug().IsParked());
+
+    // A parked worker keeps its pause: only a command sends it on.
+    p.engine->Pause();
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    EXPECT_FALSE(p.engine->Debug().CancelPause());
+    EXPECT_TRUE(p.engine->Debug().IsParked());
+    EXPECT_EQ(log.Await(1), StopReason::Paused);
+    StopAndJoin(p);
+}
+
 } // namespace
 } // namespace tq580
