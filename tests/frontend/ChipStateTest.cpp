@@ -13,8 +13,10 @@
 #include "ui/MessageBox.h"
 
 #include <QFileDialog>
+#include <QProcess>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace tq580;
@@ -71,12 +73,18 @@ public:
               if (dialog->isVisible()) {
                   dialog->reject(); // the dialog refused the name: the test sees no command
               }
+              if (m_afterAnswer) {
+                  m_afterAnswer();
+              }
           }) {}
     void Choose(const QString& path) { m_path = path; }
+    // Runs once the dialog has been answered, before the command goes on.
+    void AfterAnswer(std::function<void()> action) { m_afterAnswer = std::move(action); }
     const std::vector<DialogSeen>& Seen() const { return m_seen; }
 
 private:
     QString m_path;
+    std::function<void()> m_afterAnswer;
     std::vector<DialogSeen> m_seen;
     User<QFileDialog> m_user;
 };
@@ -93,6 +101,7 @@ private slots:
     void ARefusedFileChangesNothingAndTheCalculatorRunsOn();
     void SaveAsksBeforeReplacingAndReportsWhyItFailed();
     void TheShortcutsOpenTheDialogs();
+    void AStateSavedByTheToolLoadsInTheWindow();
     void StateFileNames();
 
 private:
@@ -102,12 +111,17 @@ private:
     }
 
     PrivateProfile m_profile;
+    QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_start;
     QString m_savedDir;
 };
 
 void ChipStateTest::initTestCase() {
     QVERIFY(m_profile.Install());
+    // The dialogs start in the documents folder or home: a private one, whatever the real home
+    // holds.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
     g_strAppName = QStringLiteral("TQ580_Emu");
     SetMessageHook(RecordMessage);
     m_savedDir = QDir::currentPath();
@@ -282,14 +296,16 @@ void ChipStateTest::SaveAsksBeforeReplacingAndReportsWhyItFailed() {
     QCOMPARE(g_shown.size(), std::size_t{1});
     QVERIFY(ReadAll(path).startsWith("TQ580SNP"));
 
-    // A folder where nobody may create files, not even the administrator: the reason, and no
-    // file left behind.
-    const QString locked = QStringLiteral("/proc");
-    const QString target = QDir(locked).filePath(QStringLiteral("no.tq580state"));
+    // A folder that is gone once the file was chosen: the reason, and no file left behind.
+    auto gone = std::make_unique<QTemporaryDir>();
+    const QString folder = gone->path();
+    const QString target = QDir(folder).filePath(QStringLiteral("no.tq580state"));
     user.Choose(target);
+    user.AfterAnswer([&gone] { gone.reset(); });
     g_shown.clear();
     window->OnCommand(ID_SAVE_STATE);
     QCOMPARE(user.Seen().size(), std::size_t{3});
+    QVERIFY(gone == nullptr);
     QCOMPARE(g_shown.size(), std::size_t{1});
     QCOMPARE(g_shown[0].style, kMbOk | kMbIconError);
     QVERIFY(g_shown[0].text.startsWith(
@@ -297,9 +313,8 @@ void ChipStateTest::SaveAsksBeforeReplacingAndReportsWhyItFailed() {
     QVERIFY(g_shown[0].text.size() > QStringLiteral("The chip state could not be saved as "
                                                     "no.tq580state.\n")
                                          .size());
-    QVERIFY(QDir(locked)
-                .entryList({QStringLiteral("*.tq580state*")}, QDir::Files | QDir::Hidden)
-                .isEmpty());
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!window->Engine()->Debug().IsParked());
 }
 
@@ -318,6 +333,30 @@ void ChipStateTest::TheShortcutsOpenTheDialogs() {
     QCOMPARE(user.Seen()[1].filters, save.filters);
     QVERIFY(g_shown.empty());
     QVERIFY(!window->Engine()->Debug().IsParked()); // cancelled: nothing held
+}
+
+void ChipStateTest::AStateSavedByTheToolLoadsInTheWindow() {
+    const QString path = StartFile("tool.tq580state");
+    QProcess tool;
+    tool.start(QStringLiteral(TQ580_TOOL_PATH),
+               {QStringLiteral("run"), StartFile(kImageFileName), QStringLiteral("--keys"),
+                QStringLiteral("1 2"), QStringLiteral("--max-passes"), QStringLiteral("2000000"),
+                QStringLiteral("--save-state"), path});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray saved = ReadAll(path);
+    QVERIFY(!saved.isEmpty());
+
+    const auto window = StartWindow();
+    CEmuEngine& engine = *window->Engine();
+    const QImage before = window->DisplayImage();
+    FileUser user(path);
+    Park(engine);
+    window->OnCommand(ID_LOAD_STATE);
+    QVERIFY(g_shown.empty());
+    QCOMPARE(Bytes(SaveSnapshot(engine)), saved);
+    QVERIFY(window->DisplayImage() != before); // "12" on the display
+    Unpark(engine);
 }
 
 void ChipStateTest::StateFileNames() {
