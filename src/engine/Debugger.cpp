@@ -33,6 +33,16 @@ bool Debugger::IsParked() {
     return parked;
 }
 
+bool Debugger::CancelPause() {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (parked) {
+        return false;
+    }
+    pauseAsked.store(false, std::memory_order_relaxed);
+    RefreshLocked();
+    return true;
+}
+
 bool Debugger::WaitUntilParked(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> guard(mutex);
     return changed.wait_for(guard, limit, [this] { return parked; });

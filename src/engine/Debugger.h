@@ -53,6 +53,10 @@ public:
     // Asks the worker to park after its current pass (CEmuEngine::Pause also wakes it).
     void AskPause();
     bool IsParked();
+    // Withdraws a pause that no worker has taken, as when the worker ended by itself before it
+    // parked, so that the next worker does not park at its first pass. False (and nothing
+    // changed) when a worker is parked: a command sends it on.
+    bool CancelPause();
     // Waits until the worker has parked; false when it did not within the limit.
     bool WaitUntilParked(std::chrono::milliseconds limit);
     // Sets the goal from the chip as it stands and lets a parked worker go for it; false (and

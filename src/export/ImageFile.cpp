@@ -1,10 +1,10 @@
 #include "export/ImageFile.h"
 
 #include "export/GifWriter.h"
+#include "export/ReplaceFile.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tq580 {
 
@@ -51,11 +51,7 @@ QString WriteImageFile(ImageType type, const QString& path, const QImage& image)
     if (bytes.isEmpty()) {
         return QStringLiteral("The image could not be encoded.");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return file.errorString();
-    }
-    return {};
+    return WriteFileReplacing(path, bytes);
 }
 
 } // namespace tq580

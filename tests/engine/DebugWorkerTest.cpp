@@ -3,6 +3,7 @@
 // parked. The chip is read only while the worker is parked.
 
 #include "engine/DebugTestSupport.h"
+#include "engine/Snapshot.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -179,6 +180,63 @@ TEST(DebugWorker, AWorkerThatEndsByItselfReportsIt) {
     StopLog log;
     Start(p, log, 1);
     EXPECT_EQ(log.Await(1), StopReason::Ended);
+    StopAndJoin(p);
+}
+
+TEST(DebugWorker, APauseNoWorkerTookIsWithdrawnAndTheNextWorkerRuns) {
+    // A worker that ended by itself, then a pause it never saw.
+    DebuggedProgram ended = Debugged("INCF 0x60\n.dw 0x0040\n");
+    StopLog endedLog;
+    Start(ended, endedLog, 1);
+    EXPECT_EQ(endedLog.Await(1), StopReason::Ended);
+    ASSERT_TRUE(WaitForIdle(*ended.engine));
+    ended.engine->Pause();
+    EXPECT_TRUE(ended.engine->Debug().Active());
+    EXPECT_TRUE(ended.engine->Debug().CancelPause());
+    EXPECT_FALSE(ended.engine->Debug().PauseAsked());
+    EXPECT_FALSE(ended.engine->Debug().Active());
+    StopAndJoin(ended);
+
+    // Withdrawn before a worker started, the pause leaves the next worker running freely.
+    DebuggedProgram p = Debugged(kCounting);
+    StopLog log;
+    p.engine->Pause();
+    ASSERT_TRUE(p.engine->Debug().CancelPause());
+    Start(p, log, CEmuEngine::kUnlimited);
+    ASSERT_TRUE(test::Eventually([&] { return p.engine->Passes() > 1000; }));
+    EXPECT_FALSE(p.engine->Debug().IsParked());
+
+    // A parked worker keeps its pause: only a command sends it on.
+    p.engine->Pause();
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    EXPECT_FALSE(p.engine->Debug().CancelPause());
+    EXPECT_TRUE(p.engine->Debug().IsParked());
+    EXPECT_EQ(log.Await(1), StopReason::Paused);
+    StopAndJoin(p);
+}
+
+// What the window's state commands do: the chip saved and put back while the worker is parked,
+// over and over, with the worker running in between.
+TEST(DebugWorker, SnapshotsOfAParkedWorkerComeBackExactly) {
+    DebuggedProgram p = Debugged(kCounting);
+    StopLog log;
+    Start(p, log, CEmuEngine::kUnlimited);
+    ASSERT_TRUE(test::Eventually([&] { return p.engine->Passes() > 1000; }));
+    p.engine->Pause();
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    const std::vector<std::uint8_t> first = SaveSnapshot(*p.engine);
+    const int counted = p.Cell(0x40);
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(p.engine->Debug().Command(Debugger::Goal::Run));
+        p.engine->Pause();
+        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+        const std::vector<std::uint8_t> now = SaveSnapshot(*p.engine);
+        ASSERT_FALSE(LoadSnapshot(*p.engine, first));
+        EXPECT_EQ(SaveSnapshot(*p.engine), first);
+        EXPECT_EQ(p.Cell(0x40), counted);
+        ASSERT_FALSE(LoadSnapshot(*p.engine, now));
+        EXPECT_EQ(SaveSnapshot(*p.engine), now);
+    }
     StopAndJoin(p);
 }
 

@@ -1,6 +1,7 @@
-// The context menu and every command behind it, run through the main window: the items and
-// their marks, the colours, "Copy with Frame", copy and save, the manuals, reset, about and
-// exit, and the right click that opens the menu without pressing a key.
+// The context menu and every command behind it, run through the main window (the chip state's
+// commands are in ChipStateTest): the items and their marks, the colours, "Copy with Frame", copy
+// and save, the manuals, reset, about and exit, and the right click that opens the menu without
+// pressing a key.
 #include "WindowFixture.h"
 #include "engine/CEmuEngine.h"
 #include "formats/FirmwareImage.h"
@@ -106,10 +107,11 @@ void CommandsTest::TheMenuHoldsTheItemsInOrder() {
         {4, nullptr, 0},
         {5, "Calculator User Manual", 32781},
         {6, "Emulator User Manual", 32782},
-        {7, nullptr, 0},
-        {8, "Reset\tCtrl+R", 32783},
-        {9, "About", 32784},
-        {10, "Exit", 32785},
+        {7, "&Tools", 0},
+        {8, nullptr, 0},
+        {9, "Reset\tCtrl+R", 32783},
+        {10, "About", 32784},
+        {11, "Exit", 32785},
     };
     QCOMPARE(menu.Popup()->actions().size(), qsizetype(context.size()));
     for (const ItemRow& row : context) {
@@ -121,6 +123,20 @@ void CommandsTest::TheMenuHoldsTheItemsInOrder() {
         QCOMPARE(ContextMenu::CommandOf(item), row.command);
     }
     QCOMPARE(menu.ItemAt(0)->menu(), menu.ColorMenu());
+    QCOMPARE(menu.ItemAt(kToolsSubmenuPosition)->menu(), menu.ToolsMenu());
+
+    const std::vector<ItemRow> tools = {
+        {0, "Debugger\u2026\tF12", 32788},
+        {1, "Save State\u2026\tCtrl+Shift+S", 32786},
+        {2, "Load State\u2026\tCtrl+Shift+O", 32787},
+    };
+    QCOMPARE(menu.ToolsMenu()->actions().size(), qsizetype(tools.size()));
+    for (const ItemRow& row : tools) {
+        const QAction* item = menu.ToolsItemAt(row.position);
+        QCOMPARE(item->text(), QString::fromUtf8(row.text));
+        QCOMPARE(ContextMenu::CommandOf(item), row.command);
+        QVERIFY(!item->isCheckable());
+    }
 
     const std::vector<ItemRow> colours = {
         {0, "&Change Color", 32773},    {1, nullptr, 0},

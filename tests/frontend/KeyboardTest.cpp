@@ -21,6 +21,8 @@ struct RecordingTarget : KeyboardTarget {
     void OnCopyDisplay() override { commands.push_back('C'); }
     void OnResetCommand() override { commands.push_back('R'); }
     void OnSaveDisplay() override { commands.push_back('S'); }
+    void OnSaveState() override { commands.push_back('W'); }
+    void OnLoadState() override { commands.push_back('L'); }
 };
 
 } // namespace
@@ -276,11 +278,16 @@ void KeyboardTest::ControlCommandsRunFromKeysOutsideTheTable() {
     QKeyEvent reset(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier);
     QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QKeyEvent plainC(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
-    for (QKeyEvent* event : {&copy, &heldCopy, &reset, &save, &plainC}) {
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QKeyEvent saveState(QEvent::KeyPress, Qt::Key_S, ctrlShift);
+    QKeyEvent loadState(QEvent::KeyPress, Qt::Key_O, ctrlShift);
+    QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier); // no command
+    for (QKeyEvent* event :
+         {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState, &ctrlO}) {
         QCoreApplication::sendEvent(&window, event);
     }
     qApp->removeEventFilter(&filter);
-    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S'}));
+    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L'}));
     QVERIFY(target.clicks.empty());
 }
 

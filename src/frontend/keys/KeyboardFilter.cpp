@@ -56,6 +56,7 @@ void KeyboardFilter::RunControlCommand(const QKeyEvent& event) {
     if (!event.modifiers().testFlag(Qt::ControlModifier)) {
         return;
     }
+    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     switch (event.key()) {
     case Qt::Key_C:
         m_target->OnCopyDisplay();
@@ -64,7 +65,16 @@ void KeyboardFilter::RunControlCommand(const QKeyEvent& event) {
         m_target->OnResetCommand();
         break;
     case Qt::Key_S:
-        m_target->OnSaveDisplay();
+        if (shift) {
+            m_target->OnSaveState();
+        } else {
+            m_target->OnSaveDisplay();
+        }
+        break;
+    case Qt::Key_O:
+        if (shift) {
+            m_target->OnLoadState();
+        }
         break;
     default:
         break;

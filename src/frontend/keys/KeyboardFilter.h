@@ -1,7 +1,7 @@
 // The main window's keyboard: every key-down aimed at the window or one of its children is
 // taken here before it is delivered, turned into a click of a calculator button, a command
-// (Ctrl+C, Ctrl+R, Ctrl+S, F12 for the debugger) or nothing, and swallowed. So Enter and Esc never
-// reach anything else and a held key clicks only once.
+// (Ctrl+C, Ctrl+R, Ctrl+S, Ctrl+Shift+S, Ctrl+Shift+O, F12 for the debugger) or nothing, and
+// swallowed. So Enter and Esc never reach anything else and a held key clicks only once.
 #pragma once
 
 #include <QObject>
@@ -19,6 +19,8 @@ public:
     virtual void OnCopyDisplay() = 0;  // Ctrl+C
     virtual void OnResetCommand() = 0; // Ctrl+R
     virtual void OnSaveDisplay() = 0;  // Ctrl+S
+    virtual void OnSaveState() = 0;    // Ctrl+Shift+S
+    virtual void OnLoadState() = 0;    // Ctrl+Shift+O
     virtual void OnDebugger() {}       // F12
 };
 

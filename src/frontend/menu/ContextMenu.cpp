@@ -9,14 +9,17 @@
 namespace tq580 {
 namespace {
 
+// Which submenu a row of the context menu opens.
+enum class Submenu { None, Color, Tools };
+
 // One row per item, in menu order, with the id of its text in the string table. A row without
-// text is a separator; the row marked `submenu` is the colour submenu. The text after a tab is
+// text is a separator; a row with a submenu opens it. Texts are UTF-8. The text after a tab is
 // shown in the shortcut column; the shortcuts themselves are the keyboard's.
 struct MenuRow {
     int stringId;
     const char* text;
     int commandId;
-    bool submenu = false;
+    Submenu submenu = Submenu::None;
 };
 
 constexpr std::array<MenuRow, kColorMenuItems> kColorRows = {{
@@ -28,26 +31,37 @@ constexpr std::array<MenuRow, kColorMenuItems> kColorRows = {{
     {109, "Gray Calculator", ID_COLOR_GRAY},
 }};
 
+// Every item is a command with its shortcut; a new tool is one more row.
+constexpr std::array<MenuRow, kToolsMenuItems> kToolsRows = {{
+    {119, "Debugger\u2026\tF12", ID_DEBUGGER},
+    {117, "Save State\u2026\tCtrl+Shift+S", ID_SAVE_STATE},
+    {118, "Load State\u2026\tCtrl+Shift+O", ID_LOAD_STATE},
+}};
+
 constexpr std::array<MenuRow, kContextMenuItems> kContextRows = {{
-    {105, "&Change Color", 0, true},
+    {105, "&Change Color", 0, Submenu::Color},
     {110, "Copy with Frame", ID_COPY_WITH_FRAME},
     {111, "Copy Display\tCtrl+C", ID_COPY_DISPLAY},
     {112, "Save Display as a file\tCtrl+S", ID_SAVE_DISPLAY},
     {0, nullptr, 0},
     {113, "Calculator User Manual", ID_CALCULATOR_MANUAL},
     {114, "Emulator User Manual", ID_EMULATOR_MANUAL},
+    {116, "&Tools", 0, Submenu::Tools},
     {0, nullptr, 0},
     {115, "Reset\tCtrl+R", ID_RESET},
     {103, "About", ID_ABOUT},
     {104, "Exit", ID_EXIT},
 }};
+static_assert(kContextRows[kColorSubmenuPosition].submenu == Submenu::Color);
+static_assert(kContextRows[kCopyWithFramePosition].commandId == ID_COPY_WITH_FRAME);
+static_assert(kContextRows[kToolsSubmenuPosition].submenu == Submenu::Tools);
 
 bool IsColorCommand(int commandId) {
     return commandId >= ID_COLOR_PINK && commandId <= ID_COLOR_GRAY;
 }
 
 QAction* AddCommand(QMenu& menu, const MenuRow& row) {
-    QAction* item = menu.addAction(QString::fromLatin1(row.text));
+    QAction* item = menu.addAction(QString::fromUtf8(row.text));
     item->setData(row.commandId);
     return item;
 }
@@ -69,9 +83,16 @@ ContextMenu::ContextMenu(QWidget* owner) : m_popup(std::make_unique<QMenu>(owner
             m_colorGroup->addAction(item);
         }
     }
+    m_toolsMenu =
+        new QMenu(QString::fromUtf8(kContextRows[kToolsSubmenuPosition].text), m_popup.get());
+    for (const MenuRow& row : kToolsRows) {
+        AddCommand(*m_toolsMenu, row);
+    }
     for (const MenuRow& row : kContextRows) {
-        if (row.submenu) {
+        if (row.submenu == Submenu::Color) {
             m_popup->addMenu(m_colorMenu);
+        } else if (row.submenu == Submenu::Tools) {
+            m_popup->addMenu(m_toolsMenu);
         } else if (row.text == nullptr) {
             m_popup->addSeparator();
         } else {
@@ -136,6 +157,10 @@ QAction* ContextMenu::ItemAt(int position) const {
 
 QAction* ContextMenu::ColorItemAt(int position) const {
     return m_colorMenu->actions().at(position);
+}
+
+QAction* ContextMenu::ToolsItemAt(int position) const {
+    return m_toolsMenu->actions().at(position);
 }
 
 int ContextMenu::CommandOf(const QAction* item) {

@@ -1,5 +1,6 @@
 // The main window's only menu: the context menu that opens where the user right-clicks, with the
-// colour submenu as its first item. There is no menu bar on screen.
+// colour submenu as its first item and the tools submenu after the manuals. There is no menu bar
+// on screen.
 //
 // The marks are the window's to set: the radio mark of the colour group follows the faceplate's
 // colour and the check mark of "Copy with Frame" follows the frame option, both set through the
@@ -31,13 +32,18 @@ inline constexpr int ID_EMULATOR_MANUAL = 32782;
 inline constexpr int ID_RESET = 32783;
 inline constexpr int ID_ABOUT = 32784;
 inline constexpr int ID_EXIT = 32785;
-inline constexpr int ID_DEBUGGER = 32786;
+inline constexpr int ID_SAVE_STATE = 32786;
+inline constexpr int ID_LOAD_STATE = 32787;
+inline constexpr int ID_DEBUGGER = 32788;
 
-// Positions in the context menu and in the colour submenu.
+// Positions in the context menu and in the colour and tools submenus. The tools submenu comes
+// after every item that commands address by position.
 inline constexpr int kColorSubmenuPosition = 0;
 inline constexpr int kCopyWithFramePosition = 1;
-inline constexpr int kContextMenuItems = 11;
+inline constexpr int kToolsSubmenuPosition = 7;
+inline constexpr int kContextMenuItems = 12;
 inline constexpr int kColorMenuItems = 6;
+inline constexpr int kToolsMenuItems = 3;
 
 class ContextMenu {
 public:
@@ -64,10 +70,12 @@ public:
 
     QMenu* Popup() const { return m_popup.get(); }
     QMenu* ColorMenu() const { return m_colorMenu; }
-    // The item at `position` of the context menu, or of the colour submenu.
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
+    // The item at `position` of the context menu, or of the colour or tools submenu.
     QAction* ItemAt(int position) const;
     QAction* ColorItemAt(int position) const;
-    // The command id an item stands for, 0 for a separator or the submenu.
+    QAction* ToolsItemAt(int position) const;
+    // The command id an item stands for, 0 for a separator or a submenu.
     static int CommandOf(const QAction* item);
 
 private:
@@ -75,6 +83,7 @@ private:
 
     std::unique_ptr<QMenu> m_popup;
     QMenu* m_colorMenu = nullptr; // owned by m_popup
+    QMenu* m_toolsMenu = nullptr; // owned by m_popup
     QActionGroup* m_colorGroup = nullptr;
 };
 

@@ -6,7 +6,8 @@
 // The work is split by concern: CTQ580_EmuDlg.cpp (start-up and closing), Firmware.cpp (image,
 // engine start and restart), Face.cpp (artwork and painting), Zoom.cpp (layout), Keys.cpp
 // (buttons and keyboard), Commands.cpp (menu commands, window state and configuration),
-// Debugging.cpp (the debugger window and the engine's stop notifications).
+// ChipState.cpp (saving and loading the chip's state), Debugging.cpp (the debugger window and the
+// engine's stop notifications).
 #pragma once
 
 #include "engine/StopReason.h"
@@ -123,6 +124,10 @@ public:
     void OnResetCommand() override;
     void OnAbout();
     void OnExit();
+    // "Save State…" and "Load State…" (also Ctrl+Shift+S and Ctrl+Shift+O): the chip's complete
+    // state to a file and back. A file that is refused changes nothing.
+    void OnSaveState() override;
+    void OnLoadState() override;
     // The display as it is now, with the black frame when "Copy with Frame" is on; empty when
     // the display delivered no pixels.
     QImage DisplayImage();
@@ -130,6 +135,8 @@ public:
     int Color() const { return m_nColor; }
     bool CopyFrame() const { return m_bCopyFrame; }
     const QString& SaveFolder() const { return m_strSaveFolder; }
+    // The folder the state dialogs open in: the last one a state was saved to or loaded from.
+    const QString& StateFolder() const { return m_strStateFolder; }
     // WM_EMU_LOGIN: the login asked for by the configuration file.
     void OnLogin();
 
@@ -201,6 +208,7 @@ private:
     CLCDWnd* m_pLcd = nullptr;
     double m_dZoom = 1.0;
     QString m_strSaveFolder;
+    QString m_strStateFolder;
     PendingBitmapFiles m_files;
     KeyPressProtocol m_keys;
     std::array<CxSkinButton*, 32> m_buttons{};

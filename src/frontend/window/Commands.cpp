@@ -1,6 +1,6 @@
 // The commands of the context menu and the keyboard (colours, copy, save, manuals, reset, about,
-// exit; the debugger's is in Debugging.cpp), the saved window state, and the configuration file
-// with its login.
+// exit; the chip state's are in ChipState.cpp, the debugger's in Debugging.cpp), the saved window
+// state, and the configuration file with its login.
 #include "export/ClipboardCopy.h"
 #include "export/DisplayImage.h"
 #include "export/SaveDisplay.h"
@@ -83,6 +83,12 @@ void CTQ580_EmuDlg::OnCommand(int commandId) {
         break;
     case ID_EMULATOR_MANUAL:
         OnEmulatorManual();
+        break;
+    case ID_SAVE_STATE:
+        OnSaveState();
+        break;
+    case ID_LOAD_STATE:
+        OnLoadState();
         break;
     case ID_RESET:
         OnReset();

@@ -41,11 +41,13 @@ void CTQ580_EmuDlg::OnEngineStopped(StopReason reason) {
         return;
     }
     if (!m_debugger) {
-        if (reason == StopReason::Ended) {
-            return; // nothing to debug: the run ended by itself
+        // Only a breakpoint or watchpoint stops a calculator whose debugger is closed (they
+        // outlive its window): the debugger opens, so the user sees why the calculator stands
+        // still. A run that ended by itself has nothing to debug, and the short park of "Save
+        // State…" and "Load State…" is over before this arrives.
+        if (reason != StopReason::Breakpoint && reason != StopReason::Watchpoint) {
+            return;
         }
-        // A stop with no debugger open (breakpoints outlive its window): the user sees why the
-        // calculator stands still.
         OnDebugger();
     }
     m_debugger->OnStopped(reason);
