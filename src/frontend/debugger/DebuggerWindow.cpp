@@ -47,7 +47,7 @@ DebuggerWindow::DebuggerWindow(EngineSource engine, QWidget* calculator)
     m_note = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_note);
-    resize(900, 640);
+    resize(980, 640); // the disassembly and three tabs side by side
     ConnectControls();
 }
 

@@ -26,6 +26,9 @@ DisassemblyView::DisassemblyView(QWidget* parent) : QTableWidget(0, 6, parent) {
                                QStringLiteral("Instruction")});
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    // One line per instruction, also when the window is narrow: a wrapped operand would make
+    // the lines around the program counter uneven.
+    setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
