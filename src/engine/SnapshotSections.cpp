@@ -2,6 +2,7 @@
 
 #include "core/CCpu.h"
 #include "engine/CEmuEngine.h"
+#include "model/InstructionSet.h"
 
 #include <string>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::uint32_t kFlashPage = 4096;
 constexpr std::uint32_t kMaxKeys = 1024; // far more than a hand can press at once
+constexpr std::int32_t kMaxRepeat = 255;  // the most a repeat instruction asks for
 
 SnapshotProblem Problem(SnapshotError error, std::string message) {
     return {error, std::move(message)};
@@ -17,6 +19,16 @@ SnapshotProblem Problem(SnapshotError error, std::string message) {
 
 SnapshotProblem BadValue(const char* what) {
     return Problem(SnapshotError::BadValue, std::string(what) + " out of range");
+}
+
+// The chip runs its system clock with divider 1 (0 counts as 1) in mode 1, and nothing changes
+// that, so its counters only take the values below. Any other state could hold the core's ticks
+// back for good, and a pass would never end.
+bool IsReachableClock(const std::array<std::int32_t, 6>& clock) {
+    const auto [divider, mainTick, subTick, mainCount, subCount, mode] = clock;
+    const auto isBit = [](std::int32_t v) { return v == 0 || v == 1; };
+    return isBit(divider) && mode == 1 && isBit(mainTick) && isBit(subTick) && isBit(mainCount) &&
+           subCount == 0;
 }
 
 // A count field that must equal `expected`, then that many i32 cells.
@@ -99,6 +111,15 @@ SnapshotProblem ReadExecution(ByteReader& in, ChipSnapshot& s) {
     if (s.runState < static_cast<int>(RunState::MainClock) ||
         s.runState > static_cast<int>(RunState::Halt)) {
         return BadValue("run state");
+    }
+    // The core counts the cycles of the instruction under way up to its length; a length no
+    // instruction has would hold a slice for billions of cycles.
+    if (s.instrCycles < 1 || s.instrCycles > MaxInstructionCycles() || s.cyclePhase < 1 ||
+        s.cyclePhase > s.instrCycles) {
+        return BadValue("instruction cycles");
+    }
+    if (s.repeatCount < 0 || s.repeatCount > kMaxRepeat) {
+        return BadValue("repeat count");
     }
     return {};
 }
@@ -189,6 +210,9 @@ SnapshotProblem ReadUnits(ByteReader& in, ChipSnapshot& s) {
     }
     for (std::int32_t& v : s.clock) {
         v = in.I32();
+    }
+    if (!IsReachableClock(s.clock)) {
+        return BadValue("system clock");
     }
     s.schedule.phase = in.U64();
     s.schedule.services = in.U64();

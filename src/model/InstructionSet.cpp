@@ -1,5 +1,7 @@
 #include "model/InstructionSet.h"
 
+#include <algorithm>
+
 namespace tq580 {
 namespace {
 
@@ -128,6 +130,14 @@ std::array<Op, 0x10000> BuildDecodeTable(int family) {
 
 std::span<const InstructionDef> InstructionTable() {
     return kTable;
+}
+
+int MaxInstructionCycles() {
+    int most = 0;
+    for (const InstructionDef& def : kTable) {
+        most = std::max(most, static_cast<int>(def.cycles));
+    }
+    return most;
 }
 
 const InstructionDef* FindInstruction(Op op, int family) {

@@ -202,6 +202,9 @@ const InstructionDef* FindInstruction(Op op, int family);
 // The row with this mnemonic (exact, upper case) in a family, or nullptr.
 const InstructionDef* FindInstruction(std::string_view mnemonic, int family);
 
+// The most machine cycles any instruction of either family takes.
+int MaxInstructionCycles();
+
 // Word → operation for a core family (3, or 1 for the second family); built once.
 const std::array<Op, 0x10000>& DecodeTable(int family);
 

@@ -219,6 +219,15 @@ std::size_t FirstSection(const std::vector<std::uint8_t>& file) {
     return 16 + 4 + file[16];
 }
 
+// The offset of a field in the body of the section with this tag.
+std::size_t FieldOf(const std::vector<std::uint8_t>& file, const char (&tag)[5], std::size_t field) {
+    const auto at = std::search(file.begin(), file.end(), tag, tag + 4);
+    return static_cast<std::size_t>(at - file.begin()) + 8 + field;
+}
+
+// UNIT: three timers of 8 bytes, then the system clock's six fields.
+constexpr std::size_t kClockField = 24;
+
 struct BadFile {
     const char* what;
     std::vector<std::uint8_t> (*change)(std::vector<std::uint8_t>);
@@ -309,6 +318,37 @@ const BadFile kBadFiles[] = {
          return WithChecksum(f);
      },
      SnapshotError::BadValue, "run state"},
+    {"an instruction longer than any",
+     [](auto f) {
+         f[FieldOf(f, "EXEC", 8)] = 200;
+         f[FieldOf(f, "EXEC", 4)] = 1;
+         return WithChecksum(f);
+     },
+     SnapshotError::BadValue, "instruction cycles"},
+    {"a cycle past the instruction's length",
+     [](auto f) {
+         f[FieldOf(f, "EXEC", 4)] = 5;
+         return WithChecksum(f);
+     },
+     SnapshotError::BadValue, "instruction cycles"},
+    {"a repeat count no instruction sets",
+     [](auto f) {
+         f[FieldOf(f, "EXEC", 12 + 1)] = 1; // 256 and up
+         return WithChecksum(f);
+     },
+     SnapshotError::BadValue, "repeat count"},
+    {"the system clock in a mode that never ticks",
+     [](auto f) {
+         f[FieldOf(f, "UNIT", kClockField + 20)] = 3;
+         return WithChecksum(f);
+     },
+     SnapshotError::BadValue, "system clock"},
+    {"the main clock's counter past its reload",
+     [](auto f) {
+         f[FieldOf(f, "UNIT", kClockField + 12)] = 7;
+         return WithChecksum(f);
+     },
+     SnapshotError::BadValue, "system clock"},
     {"another bank count",
      [](auto f) {
          f[FirstSection(f) + 8] = 17;
