@@ -2,7 +2,8 @@
 # Takes the screenshots in docs/: the window at zoom 1 and at zoom 2.4 in each colour, and the
 # gray one at zoom 1 on a desktop scaled twice, from the real program on a private X server
 # (Xvfb) after typing 1 2 3 + 4 = on its keys; and the debugger beside the calculator, parked at
-# the firmware's key handler (taken by the debugger's end-to-end test).
+# the firmware's key handler (taken by the debugger's end-to-end test); and the window with its key
+# log after the same sum (taken offscreen by the key log's window test).
 # Usage: screenshots.sh [BUILD_DIR]   (default build/; builds what it needs there)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +13,7 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 if [ -z "${TQ580_IN_XVFB:-}" ]; then
     bash "$root/scripts/setup.sh"
     [ -f "$build/CMakeCache.txt" ] || bash "$root/scripts/build.sh" "$build"
-    cmake --build "$build" -j 2 --target TQ580_Emu demo_firmware tq580_e2e_probe
+    cmake --build "$build" -j 2 --target TQ580_Emu demo_firmware tq580_e2e_probe KeyLogWindowTest
     # Tall enough for the window at zoom 2.4 (957 × 1608), wide enough for the debugger beside
     # the calculator.
     TQ580_IN_XVFB=1 exec xvfb-run -a -n 190 -s "-screen 0 1400x1700x24" bash "$0" "$build"
@@ -84,3 +85,8 @@ echo "docs/window-gray-zoom1-scaled2.png"
 TQ580_DEBUGGER_SHOT="$root/docs/debugger.png" \
     bash "$root/tests/e2e/debugger_breakpoint.sh" "$E2E_EMU" "$build/demo" "$E2E_PROBE" >/dev/null
 echo "docs/debugger.png"
+
+# The key log's strip under the faceplate after 1 2 3 + 4 =.
+TQ580_KEY_LOG_SHOT="$root/docs/key-log.png" QT_QPA_PLATFORM=offscreen \
+    "$build/tests/frontend/KeyLogWindowTest" TheStripShowsTheKeysOfASum >/dev/null
+echo "docs/key-log.png"

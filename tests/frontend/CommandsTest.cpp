@@ -129,13 +129,16 @@ void CommandsTest::TheMenuHoldsTheItemsInOrder() {
         {0, "Debugger\u2026\tF12", 32788},
         {1, "Save State\u2026\tCtrl+Shift+S", 32786},
         {2, "Load State\u2026\tCtrl+Shift+O", 32787},
+        {3, "Key Log\tCtrl+K", 32789},
     };
     QCOMPARE(menu.ToolsMenu()->actions().size(), qsizetype(tools.size()));
     for (const ItemRow& row : tools) {
         const QAction* item = menu.ToolsItemAt(row.position);
         QCOMPARE(item->text(), QString::fromUtf8(row.text));
         QCOMPARE(ContextMenu::CommandOf(item), row.command);
-        QVERIFY(!item->isCheckable());
+        // Only the key log's item carries a mark, off on a first run.
+        QCOMPARE(item->isCheckable(), row.command == ID_KEY_LOG);
+        QVERIFY(!item->isChecked());
     }
 
     const std::vector<ItemRow> colours = {

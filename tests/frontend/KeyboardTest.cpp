@@ -23,6 +23,7 @@ struct RecordingTarget : KeyboardTarget {
     void OnSaveDisplay() override { commands.push_back('S'); }
     void OnSaveState() override { commands.push_back('W'); }
     void OnLoadState() override { commands.push_back('L'); }
+    void OnKeyLog() override { commands.push_back('K'); }
 };
 
 } // namespace
@@ -282,12 +283,16 @@ void KeyboardTest::ControlCommandsRunFromKeysOutsideTheTable() {
     QKeyEvent saveState(QEvent::KeyPress, Qt::Key_S, ctrlShift);
     QKeyEvent loadState(QEvent::KeyPress, Qt::Key_O, ctrlShift);
     QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier); // no command
-    for (QKeyEvent* event :
-         {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState, &ctrlO}) {
+    // The key log's toggle: a held Ctrl+K does not flicker it, Ctrl+Shift+K is nothing.
+    QKeyEvent keyLog(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    QKeyEvent heldKeyLog(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, QString(), true);
+    QKeyEvent ctrlShiftK(QEvent::KeyPress, Qt::Key_K, ctrlShift);
+    for (QKeyEvent* event : {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState,
+                             &ctrlO, &keyLog, &heldKeyLog, &ctrlShiftK}) {
         QCoreApplication::sendEvent(&window, event);
     }
     qApp->removeEventFilter(&filter);
-    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L'}));
+    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L', 'K'}));
     QVERIFY(target.clicks.empty());
 }
 

@@ -14,6 +14,7 @@ private slots:
     void WheelSteps_data();
     void WheelSteps();
     void KeypadBandCoversTheRowsBelowTheDisplay();
+    void KeyLogStripSitsUnderTheFaceplate();
 };
 
 void LayoutTest::GeometryAtZoom_data() {
@@ -69,6 +70,18 @@ void LayoutTest::WheelSteps() {
 
 void LayoutTest::KeypadBandCoversTheRowsBelowTheDisplay() {
     QCOMPARE(KeypadBandHeight(266, 670), 395);
+}
+
+void LayoutTest::KeyLogStripSitsUnderTheFaceplate() {
+    struct Case {
+        double zoom;
+        QRect strip;
+    };
+    for (const Case c : {Case{0.7, QRect(0, 468, 279, 31)}, Case{1.0, QRect(0, 670, 399, 44)},
+                         Case{2.4, QRect(0, 1608, 957, 106)}}) {
+        const QSize face = FaceSizeAt(QSize(kBaseFaceWidth, kBaseFaceHeight), c.zoom);
+        QCOMPARE(KeyLogRectAt(face, c.zoom), c.strip);
+    }
 }
 
 QTEST_APPLESS_MAIN(LayoutTest)

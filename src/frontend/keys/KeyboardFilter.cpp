@@ -76,6 +76,12 @@ void KeyboardFilter::RunControlCommand(const QKeyEvent& event) {
             m_target->OnLoadState();
         }
         break;
+    case Qt::Key_K:
+        // A toggle: a held key would make it flicker.
+        if (!shift && !event.isAutoRepeat()) {
+            m_target->OnKeyLog();
+        }
+        break;
     default:
         break;
     }

@@ -54,6 +54,10 @@ QRect LcdRectAt(double zoom) {
             ScaleRound(kBaseLcdRect.width(), zoom), ScaleRound(kBaseLcdRect.height(), zoom)};
 }
 
+QRect KeyLogRectAt(QSize face, double zoom) {
+    return {0, face.height(), face.width(), ScaleRound(kBaseKeyLogHeight, zoom)};
+}
+
 QRect ButtonRect(int key) {
     return kButtonRects.at(static_cast<std::size_t>(key));
 }

@@ -21,6 +21,9 @@ inline constexpr int kBaseFaceWidth = 399;
 inline constexpr int kBaseFaceHeight = 670;
 inline constexpr QRect kBaseLcdRect{38, 122, 324, 144};
 
+// The key log's strip under the faceplate is this tall at zoom 1.
+inline constexpr int kBaseKeyLogHeight = 44;
+
 // A value scaled and rounded to the nearest pixel: ⌊v·z + 0.5⌋.
 int ScaleRound(int value, double zoom);
 
@@ -30,6 +33,10 @@ QSize FaceSizeAt(QSize baseFace, double zoom);
 
 // The display window's place at a zoom (origin and size each rounded).
 QRect LcdRectAt(double zoom);
+
+// The key log's strip at a zoom: under the faceplate of size `face`, as wide as it, its height
+// rounded.
+QRect KeyLogRectAt(QSize face, double zoom);
 
 // Button k (0..31) at zoom 1, and placed at a zoom (origin and size each rounded).
 QRect ButtonRect(int key);

@@ -36,7 +36,9 @@ constexpr std::array<MenuRow, kToolsMenuItems> kToolsRows = {{
     {119, "Debugger\u2026\tF12", ID_DEBUGGER},
     {117, "Save State\u2026\tCtrl+Shift+S", ID_SAVE_STATE},
     {118, "Load State\u2026\tCtrl+Shift+O", ID_LOAD_STATE},
+    {120, "Key Log\tCtrl+K", ID_KEY_LOG},
 }};
+static_assert(kToolsRows[kKeyLogToolPosition].commandId == ID_KEY_LOG);
 
 constexpr std::array<MenuRow, kContextMenuItems> kContextRows = {{
     {105, "&Change Color", 0, Submenu::Color},
@@ -86,7 +88,7 @@ ContextMenu::ContextMenu(QWidget* owner) : m_popup(std::make_unique<QMenu>(owner
     m_toolsMenu =
         new QMenu(QString::fromUtf8(kContextRows[kToolsSubmenuPosition].text), m_popup.get());
     for (const MenuRow& row : kToolsRows) {
-        AddCommand(*m_toolsMenu, row);
+        AddCommand(*m_toolsMenu, row)->setCheckable(row.commandId == ID_KEY_LOG);
     }
     for (const MenuRow& row : kContextRows) {
         if (row.submenu == Submenu::Color) {
@@ -111,11 +113,13 @@ int ContextMenu::Exec(const QPoint& globalPos) {
     // commands, so they are put back before the command runs.
     const int color = CheckedColor();
     const bool frame = IsCopyFrameChecked();
+    const bool keyLog = IsKeyLogChecked();
     QAction* chosen = m_popup->exec(globalPos);
     if (color != 0) {
         CheckColor(color);
     }
     SetCopyFrameMark(frame);
+    SetKeyLogMark(keyLog);
     return CommandOf(chosen);
 }
 
@@ -145,6 +149,14 @@ void ContextMenu::ToggleCopyFrame() {
 
 bool ContextMenu::IsCopyFrameChecked() const {
     return ItemAt(kCopyWithFramePosition)->isChecked();
+}
+
+void ContextMenu::SetKeyLogMark(bool checked) {
+    ToolsItemAt(kKeyLogToolPosition)->setChecked(checked);
+}
+
+bool ContextMenu::IsKeyLogChecked() const {
+    return ToolsItemAt(kKeyLogToolPosition)->isChecked();
 }
 
 void ContextMenu::SetCopyFrameMark(bool checked) {

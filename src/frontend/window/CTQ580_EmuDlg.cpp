@@ -80,6 +80,7 @@ bool CTQ580_EmuDlg::OnInitDialog() {
     CreateSegmentImages();
     CreateLcdWindow();
     RestoreWindowState();
+    RestoreKeyLog();
     StartFaceJob();
     StartFirmware();
     FinishFaceJob();
@@ -113,7 +114,7 @@ bool CTQ580_EmuDlg::event(QEvent* event) {
         // window keeps its size in the desktop's units, which the platform may have scaled.
         FollowPixelRatio();
         QMetaObject::invokeMethod(
-            this, [this] { resize(m_nFaceWidth, m_nFaceHeight); }, Qt::QueuedConnection);
+            this, [this] { resize(WindowSize()); }, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }

@@ -7,7 +7,7 @@
 // engine start and restart), Face.cpp (artwork and painting), Zoom.cpp (layout), Keys.cpp
 // (buttons and keyboard), Commands.cpp (menu commands, window state and configuration),
 // ChipState.cpp (saving and loading the chip's state), Debugging.cpp (the debugger window and the
-// engine's stop notifications).
+// engine's stop notifications), KeyLog.cpp (the key log's strip under the faceplate).
 #pragma once
 
 #include "engine/StopReason.h"
@@ -35,6 +35,7 @@ class CEmuEngine;
 class CLCDWnd;
 class CxSkinButton;
 class DebuggerWindow;
+class KeyLogStrip;
 
 class CTQ580_EmuDlg : public QWidget, private KeyPort, private KeyboardTarget {
     Q_OBJECT
@@ -64,6 +65,13 @@ public:
     void OnDebugger() override;
     // The debugger window once opened (it stays while hidden), else none.
     DebuggerWindow* Debugger() const;
+
+    // ---- Key log ------------------------------------------------------------------------------
+    // ID_KEY_LOG and Ctrl+K: shows or hides the strip of the last keys pressed under the
+    // faceplate (the window grows by its height) and saves the choice for the next run.
+    void OnKeyLog() override;
+    bool KeyLogShown() const { return m_bKeyLog; }
+    KeyLogStrip* KeyLogWindow() { return m_pKeyLog; }
 
     // ---- Display ------------------------------------------------------------------------------
     // Reads the LCD memory and repaints the display when a segment changed.
@@ -102,6 +110,8 @@ public:
     double Zoom() const { return m_dZoom; }
     int ZoomIndex() const { return m_nZoomIndex; }
     QSize FaceSize() const { return {m_nFaceWidth, m_nFaceHeight}; }
+    // The faceplate, and under it the key log's strip while it is shown.
+    QSize WindowSize() const;
     CxSkinButton* Button(int key) { return m_buttons.at(static_cast<std::size_t>(key)); }
 
     // ---- Commands (menus, clipboard, files) ---------------------------------------------------
@@ -177,6 +187,10 @@ private:
     QRect KeypadBand() const;
     void OnColor(int color);
     void RestoreWindowState();
+    void RestoreKeyLog();
+    // Fixes the window at WindowSize() and places the key log's strip under the faceplate.
+    void FitWindow();
+    int KeyLogHeight() const;
     void SaveWindowState();
     bool ReadConfiguration();
     void OnClose();
@@ -206,6 +220,8 @@ private:
     QImage m_lcdBack;
     QImage m_lcdDot;
     CLCDWnd* m_pLcd = nullptr;
+    KeyLogStrip* m_pKeyLog = nullptr;
+    bool m_bKeyLog = false;
     double m_dZoom = 1.0;
     QString m_strSaveFolder;
     QString m_strStateFolder;

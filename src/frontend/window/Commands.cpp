@@ -5,6 +5,7 @@
 #include "export/DisplayImage.h"
 #include "export/SaveDisplay.h"
 #include "frontend/app/Folders.h"
+#include "frontend/keylog/KeyLogStrip.h"
 #include "frontend/keys/KeyPress.h"
 #include "frontend/layout/Layout.h"
 #include "frontend/lcd/CLCDWnd.h"
@@ -102,6 +103,9 @@ void CTQ580_EmuDlg::OnCommand(int commandId) {
     case ID_DEBUGGER:
         OnDebugger();
         break;
+    case ID_KEY_LOG:
+        OnKeyLog();
+        break;
     default: // 0: the menu was cancelled
         break;
     }
@@ -182,6 +186,8 @@ void CTQ580_EmuDlg::OnReset() {
     m_menuPopup->CheckCopyFrame();
     m_bCopyFrame = true;
     g_nLastKey = kNoKey;
+    // The log starts again with the calculator; whether it is shown is the user's setting.
+    m_pKeyLog->Clear();
 }
 
 // Ctrl+R.

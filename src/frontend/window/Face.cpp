@@ -180,8 +180,10 @@ int CTQ580_EmuDlg::SetColor(int index) {
 QRect CTQ580_EmuDlg::KeypadBand() const {
     const int displayBottom = m_pLcd != nullptr ? m_pLcd->geometry().y() + m_pLcd->height()
                                                 : LcdRectAt(m_dZoom).bottom() + 1;
-    const int rows = KeypadBandHeight(displayBottom, height());
-    return {0, height() - rows, m_nFaceWidth, rows};
+    // The faceplate's client area ends above the key log's strip.
+    const int faceBottom = height() - KeyLogHeight();
+    const int rows = KeypadBandHeight(displayBottom, faceBottom);
+    return {0, faceBottom - rows, m_nFaceWidth, rows};
 }
 
 void CTQ580_EmuDlg::PaintKeypad(const QImage* image) {

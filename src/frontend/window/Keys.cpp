@@ -1,6 +1,7 @@
 // The keys: the engine's key hand-over, the key-down and key-up messages of the buttons, and the
 // keyboard's clicks.
 #include "engine/CEmuEngine.h"
+#include "frontend/keylog/KeyLogStrip.h"
 #include "frontend/keys/CxSkinButton.h"
 #include "frontend/keys/KeyboardMap.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
@@ -33,6 +34,10 @@ void CTQ580_EmuDlg::ReleaseKey(const KeyRow& row) {
 void CTQ580_EmuDlg::OnKeyDownMessage(int key) {
     // A key-up repaint still due belongs to an earlier key.
     m_keyUpTimer.stop();
+    // Every press of a key, by mouse or keyboard, comes through here once.
+    if (m_pKeyLog != nullptr) {
+        m_pKeyLog->RecordKey(key);
+    }
     UpdateLcd();
     PaintKeypad(&m_bmpPressed);
     if (key == kOnKey) {

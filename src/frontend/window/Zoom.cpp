@@ -1,6 +1,7 @@
 // Layout and zoom: the faceplate, the display and the 32 hit areas scale together, and the
 // artwork is rendered anew at each size rather than stretched.
 #include "frontend/app/Folders.h"
+#include "frontend/keylog/KeyLogStrip.h"
 #include "frontend/keys/CxSkinButton.h"
 #include "frontend/layout/Layout.h"
 #include "frontend/lcd/CLCDWnd.h"
@@ -14,7 +15,9 @@ namespace tq580 {
 
 void CTQ580_EmuDlg::CreateLcdWindow() {
     move(0, 0);
-    setFixedSize(m_nFaceWidth, m_nFaceHeight);
+    m_pKeyLog = new KeyLogStrip(this);
+    m_pKeyLog->hide();
+    FitWindow();
     m_pLcd = new CLCDWnd(m_lcdBack, m_lcdDot, this);
     RenderLcdIcons(1.0);
     m_pLcd->setGeometry(kBaseLcdRect);
@@ -48,7 +51,7 @@ void CTQ580_EmuDlg::ApplyZoom(double zoom) {
     g_nLastKey = kNoKey;
     const QRect lcd = PlaceLcd(zoom);
     PlaceButtons(zoom);
-    setFixedSize(m_nFaceWidth, m_nFaceHeight);
+    FitWindow();
     m_pLcd->setGeometry(lcd);
 }
 
