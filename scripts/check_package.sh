@@ -17,7 +17,7 @@ target="${1:-$root/build}"
 if [[ "$target" == *.deb ]]; then
     package="$(realpath "$target")"
 else
-    package="$(bash "$root/scripts/package.sh" "$target" | tail -n 1)"
+    package="$(bash "$root/scripts/package.sh" "$target")"
 fi
 echo "check_package: $package"
 
