@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xdotool xclip x11-xkb-utils libxcb1-dev
     clang libclang-rt-dev
     python3
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, then the chip library's tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the normal build and its Debian package, then the chip
+# library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,6 +11,10 @@ echo "== build"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)" | tee build/ctest-summary.log
+
+echo "== package"
+# The Debian package from the normal build, unpacked and checked as the desktop would see it.
+bash scripts/check_package.sh build
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \

@@ -28,6 +28,7 @@ TEST_F(ToolStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
     } cases[] = {
         {"help", "help"},
         {"--help", "help"},
+        {"--version", "version"},
         {"info", "info"},
         {"info sum.sim", "info"},
         {"disasm sum.sim", "disasm"},

@@ -5,10 +5,12 @@
 //   tq580 run IMAGE [options]                        run without a window, dump the state
 //   tq580 scramble IN OUT                            scramble or descramble a file
 //   tq580 config make|check ...                      write or verify the configuration file
+//   tq580 --version                                  the version
 
 #include "Commands.h"
 #include "InterruptCleanup.h"
 #include "StandardOutput.h"
+#include "tq580/Version.h"
 
 #include <cstdio>
 #include <string>
@@ -55,7 +57,9 @@ constexpr char kHelp[] =
     "      XORs IN with the build's key into OUT (images and the configuration file).\n"
     "  tq580 config make --user U --password P [--login] -o FILE\n"
     "  tq580 config check FILE\n"
-    "      Writes the configuration file, or checks one and prints its fields.\n";
+    "      Writes the configuration file, or checks one and prints its fields.\n"
+    "  tq580 --version\n"
+    "      Prints the version.\n";
 
 } // namespace
 
@@ -84,6 +88,10 @@ int RunCommandLine(std::string_view command, Arguments args) {
         StandardOutput().Write(std::string_view(kHelp));
         return 0;
     }
+    if (command == "--version") {
+        StandardOutput().Write("tq580 " + std::string(kVersion) + "\n");
+        return 0;
+    }
     std::fprintf(stderr,
                  "tq580: %s; commands: info, asm, disasm, run, scramble, config (tq580 help shows "
                  "their options)\n",
@@ -103,6 +111,10 @@ int main(int argc, char** argv) {
     const std::string_view command = all.size() >= 2 ? all[1] : std::string_view();
     const Arguments args = all.size() >= 2 ? Arguments(all).subspan(2) : Arguments();
     const int exitCode = RunCommandLine(command, args);
+    // Errors name the command as the help text writes it.
     const bool help = command == "--help" || command == "-h";
-    return FinishStandardOutput(help ? "help" : command, exitCode);
+    const std::string_view named = help                     ? std::string_view("help")
+                                   : command == "--version" ? std::string_view("version")
+                                                            : command;
+    return FinishStandardOutput(named, exitCode);
 }

@@ -1,5 +1,5 @@
-// The program's start: one instance per user, the application name, then the main window until
-// it closes.
+// The program's start: the command line (--help, --version, --start-folder), one instance per
+// user, the application name, then the main window until it closes.
 #pragma once
 
 namespace tq580 {
