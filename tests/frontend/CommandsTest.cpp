@@ -129,13 +129,16 @@ void CommandsTest::TheMenuHoldsTheItemsInOrder() {
         {0, "Debugger\u2026\tF12", 32788},
         {1, "Save State\u2026\tCtrl+Shift+S", 32786},
         {2, "Load State\u2026\tCtrl+Shift+O", 32787},
+        {3, "Record\u2026\tCtrl+Shift+R", 32789},
     };
     QCOMPARE(menu.ToolsMenu()->actions().size(), qsizetype(tools.size()));
     for (const ItemRow& row : tools) {
         const QAction* item = menu.ToolsItemAt(row.position);
         QCOMPARE(item->text(), QString::fromUtf8(row.text));
         QCOMPARE(ContextMenu::CommandOf(item), row.command);
-        QVERIFY(!item->isCheckable());
+        // Only "Record…" carries a mark: on while a recording is under way.
+        QCOMPARE(item->isCheckable(), row.command == ID_RECORD_DISPLAY);
+        QVERIFY(!item->isChecked());
     }
 
     const std::vector<ItemRow> colours = {

@@ -23,6 +23,7 @@ struct RecordingTarget : KeyboardTarget {
     void OnSaveDisplay() override { commands.push_back('S'); }
     void OnSaveState() override { commands.push_back('W'); }
     void OnLoadState() override { commands.push_back('L'); }
+    void OnRecordDisplay() override { commands.push_back('V'); }
 };
 
 } // namespace
@@ -282,12 +283,13 @@ void KeyboardTest::ControlCommandsRunFromKeysOutsideTheTable() {
     QKeyEvent saveState(QEvent::KeyPress, Qt::Key_S, ctrlShift);
     QKeyEvent loadState(QEvent::KeyPress, Qt::Key_O, ctrlShift);
     QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier); // no command
+    QKeyEvent record(QEvent::KeyPress, Qt::Key_R, ctrlShift);
     for (QKeyEvent* event :
-         {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState, &ctrlO}) {
+         {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState, &ctrlO, &record}) {
         QCoreApplication::sendEvent(&window, event);
     }
     qApp->removeEventFilter(&filter);
-    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L'}));
+    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L', 'V'}));
     QVERIFY(target.clicks.empty());
 }
 

@@ -36,6 +36,7 @@ constexpr std::array<MenuRow, kToolsMenuItems> kToolsRows = {{
     {119, "Debugger\u2026\tF12", ID_DEBUGGER},
     {117, "Save State\u2026\tCtrl+Shift+S", ID_SAVE_STATE},
     {118, "Load State\u2026\tCtrl+Shift+O", ID_LOAD_STATE},
+    {120, "Record\u2026\tCtrl+Shift+R", ID_RECORD_DISPLAY},
 }};
 
 constexpr std::array<MenuRow, kContextMenuItems> kContextRows = {{
@@ -55,6 +56,7 @@ constexpr std::array<MenuRow, kContextMenuItems> kContextRows = {{
 static_assert(kContextRows[kColorSubmenuPosition].submenu == Submenu::Color);
 static_assert(kContextRows[kCopyWithFramePosition].commandId == ID_COPY_WITH_FRAME);
 static_assert(kContextRows[kToolsSubmenuPosition].submenu == Submenu::Tools);
+static_assert(kToolsRows[kRecordPosition].commandId == ID_RECORD_DISPLAY);
 
 bool IsColorCommand(int commandId) {
     return commandId >= ID_COLOR_PINK && commandId <= ID_COLOR_GRAY;
@@ -86,7 +88,7 @@ ContextMenu::ContextMenu(QWidget* owner) : m_popup(std::make_unique<QMenu>(owner
     m_toolsMenu =
         new QMenu(QString::fromUtf8(kContextRows[kToolsSubmenuPosition].text), m_popup.get());
     for (const MenuRow& row : kToolsRows) {
-        AddCommand(*m_toolsMenu, row);
+        AddCommand(*m_toolsMenu, row)->setCheckable(row.commandId == ID_RECORD_DISPLAY);
     }
     for (const MenuRow& row : kContextRows) {
         if (row.submenu == Submenu::Color) {
@@ -111,11 +113,13 @@ int ContextMenu::Exec(const QPoint& globalPos) {
     // commands, so they are put back before the command runs.
     const int color = CheckedColor();
     const bool frame = IsCopyFrameChecked();
+    const bool recording = IsRecordingChecked();
     QAction* chosen = m_popup->exec(globalPos);
     if (color != 0) {
         CheckColor(color);
     }
     SetCopyFrameMark(frame);
+    SetRecordingMark(recording);
     return CommandOf(chosen);
 }
 
@@ -149,6 +153,14 @@ bool ContextMenu::IsCopyFrameChecked() const {
 
 void ContextMenu::SetCopyFrameMark(bool checked) {
     ItemAt(kCopyWithFramePosition)->setChecked(checked);
+}
+
+void ContextMenu::SetRecordingMark(bool recording) {
+    ToolsItemAt(kRecordPosition)->setChecked(recording);
+}
+
+bool ContextMenu::IsRecordingChecked() const {
+    return ToolsItemAt(kRecordPosition)->isChecked();
 }
 
 QAction* ContextMenu::ItemAt(int position) const {

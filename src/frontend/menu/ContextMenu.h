@@ -3,8 +3,9 @@
 // on screen.
 //
 // The marks are the window's to set: the radio mark of the colour group follows the faceplate's
-// colour and the check mark of "Copy with Frame" follows the frame option, both set through the
-// operations below and never by the menu itself. A click on a checkable item changes nothing
+// colour, the check mark of "Copy with Frame" follows the frame option and the one of "Record…"
+// shows a recording under way, all set through the operations below and never by the menu
+// itself. A click on a checkable item changes nothing
 // until its command has run.
 #pragma once
 
@@ -35,6 +36,7 @@ inline constexpr int ID_EXIT = 32785;
 inline constexpr int ID_SAVE_STATE = 32786;
 inline constexpr int ID_LOAD_STATE = 32787;
 inline constexpr int ID_DEBUGGER = 32788;
+inline constexpr int ID_RECORD_DISPLAY = 32789;
 
 // Positions in the context menu and in the colour and tools submenus. The tools submenu comes
 // after every item that commands address by position.
@@ -43,7 +45,8 @@ inline constexpr int kCopyWithFramePosition = 1;
 inline constexpr int kToolsSubmenuPosition = 7;
 inline constexpr int kContextMenuItems = 12;
 inline constexpr int kColorMenuItems = 6;
-inline constexpr int kToolsMenuItems = 3;
+inline constexpr int kToolsMenuItems = 4;
+inline constexpr int kRecordPosition = 3; // in the tools submenu
 
 class ContextMenu {
 public:
@@ -67,6 +70,10 @@ public:
     void UncheckCopyFrame();
     void ToggleCopyFrame();
     bool IsCopyFrameChecked() const;
+
+    // The check mark of "Record…" in the tools submenu: on while the display is recorded.
+    void SetRecordingMark(bool recording);
+    bool IsRecordingChecked() const;
 
     QMenu* Popup() const { return m_popup.get(); }
     QMenu* ColorMenu() const { return m_colorMenu; }

@@ -102,6 +102,9 @@ void CTQ580_EmuDlg::OnCommand(int commandId) {
     case ID_DEBUGGER:
         OnDebugger();
         break;
+    case ID_RECORD_DISPLAY:
+        OnRecordDisplay();
+        break;
     default: // 0: the menu was cancelled
         break;
     }
