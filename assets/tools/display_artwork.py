@@ -6,9 +6,9 @@ a b c d e f g err larr line m mdot rarr tdot).
 
 The window draws the display from the same files: the two bitmaps as they are, and each icon
 rasterised at its own size (one SVG unit to one pixel at zoom 1) with anti-aliasing, black on
-white. Here an icon pixel is the share of 16 x 16 sample points inside the shapes, blended
-over what the earlier shapes left, which comes within a few grey levels of the window's
-rasteriser. The icons use only the shapes below: rect (with rx), polygon and circle.
+white. Here an icon pixel is the exact share of the pixel each shape covers, blended over what
+the earlier shapes left, which comes within a few grey levels of the window's rasteriser
+(mostly equal). The icons use only the shapes below: rect (with rx), polygon and circle.
 """
 
 import math
@@ -16,8 +16,6 @@ import pathlib
 import struct
 import sys
 import xml.etree.ElementTree as ET
-
-SAMPLES = 16
 
 
 def read_bmp(path):
@@ -54,39 +52,61 @@ def colour(text):
     sys.exit(f"unknown colour {text!r}")
 
 
-def inside_polygon(points, x, y):
-    inside = False
-    for i in range(len(points)):
-        x1, y1 = points[i]
-        x2, y2 = points[i - 1]
-        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
-            inside = not inside
-    return inside
+def clipped_area(outline, x0, y0, x1, y1):
+    """The area of the polygon `outline` inside the box (Sutherland-Hodgman, then the shoelace)."""
+    def clip(points, inside, cross):
+        kept = []
+        for i in range(len(points)):
+            p, q = points[i], points[i - 1]
+            if inside(p):
+                if not inside(q):
+                    kept.append(cross(q, p))
+                kept.append(p)
+            elif inside(q):
+                kept.append(cross(q, p))
+        return kept
+
+    def at_x(x):
+        return lambda a, b: (x, a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0]))
+
+    def at_y(y):
+        return lambda a, b: (a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]), y)
+
+    points = outline
+    for inside, cross in ((lambda p: p[0] >= x0, at_x(x0)), (lambda p: p[0] <= x1, at_x(x1)),
+                          (lambda p: p[1] >= y0, at_y(y0)), (lambda p: p[1] <= y1, at_y(y1))):
+        if not points:
+            return 0.0
+        points = clip(points, inside, cross)
+    twice = sum(points[i - 1][0] * points[i][1] - points[i][0] * points[i - 1][1]
+                for i in range(len(points)))
+    return abs(twice) / 2
 
 
-def shape_test(element):
-    """A function telling whether a point (SVG units) is inside the element's shape."""
+def shape_outline(element):
+    """The element's shape as a polygon in SVG units; curves become many short edges, as a
+    rasteriser flattens them."""
     tag = element.tag.split("}")[-1]
     number = lambda name, default=0.0: float(element.get(name, default))
+    if tag == "polygon":
+        values = [float(v) for v in element.get("points").replace(",", " ").split()]
+        return list(zip(values[0::2], values[1::2]))
+    if tag == "circle":
+        cx, cy, r = number("cx"), number("cy"), number("r")
+        return [(cx + r * math.cos(2 * math.pi * i / 128), cy + r * math.sin(2 * math.pi * i / 128))
+                for i in range(128)]
     if tag == "rect":
         x, y, w, h = number("x"), number("y"), number("width"), number("height")
         r = min(number("rx", element.get("ry", 0)), w / 2, h / 2)
-
-        def in_rect(px, py):
-            if not (x <= px < x + w and y <= py < y + h):
-                return False
-            # The rounded corners: outside the circle of radius r at each corner's centre.
-            cx = min(max(px, x + r), x + w - r)
-            cy = min(max(py, y + r), y + h - r)
-            return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
-        return in_rect
-    if tag == "polygon":
-        values = [float(v) for v in element.get("points").replace(",", " ").split()]
-        points = list(zip(values[0::2], values[1::2]))
-        return lambda px, py: inside_polygon(points, px, py)
-    if tag == "circle":
-        cx, cy, r = number("cx"), number("cy"), number("r")
-        return lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+        if r <= 0:
+            return [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+        points = []
+        for cx, cy, start in ((x + w - r, y + r, -90), (x + w - r, y + h - r, 0),
+                              (x + r, y + h - r, 90), (x + r, y + r, 180)):
+            for i in range(33):
+                angle = math.radians(start + 90 * i / 32)
+                points.append((cx + r * math.cos(angle), cy + r * math.sin(angle)))
+        return points
     sys.exit(f"unsupported SVG element {tag!r}")
 
 
@@ -95,26 +115,26 @@ def rasterise_svg(path):
     width = int(round(float(root.get("width"))))
     height = int(round(float(root.get("height"))))
     view = [float(v) for v in root.get("viewBox", f"0 0 {width} {height}").split()]
-    sx, sy = view[2] / width, view[3] / height
+    sx, sy = width / view[2], height / view[3]
     pixels = [[(255, 255, 255)] * width for _ in range(height)]
     for element in root.iter():
         if element is root or element.get("fill") is None:
             continue
         fill = colour(element.get("fill"))
-        inside = shape_test(element)
+        outline = [((x - view[0]) * sx, (y - view[1]) * sy) for x, y in shape_outline(element)]
         for py in range(height):
             for px in range(width):
-                hits = 0
-                for j in range(SAMPLES):
-                    y = view[1] + (py + (j + 0.5) / SAMPLES) * sy
-                    for i in range(SAMPLES):
-                        x = view[0] + (px + (i + 0.5) / SAMPLES) * sx
-                        hits += inside(x, y)
-                if hits:
-                    share = hits / (SAMPLES * SAMPLES)
-                    old = pixels[py][px]
-                    pixels[py][px] = tuple(
-                        int(math.floor(o * (1 - share) + f * share + 0.5)) for o, f in zip(old, fill))
+                share = clipped_area(outline, px, py, px + 1, py + 1)
+                if share <= 0:
+                    continue
+                # Coverage in 256 steps, blended as the window's painter blends (x * a / 255
+                # rounded through a shift).
+                alpha = min(255, int(math.floor(share * 256 + 0.5)))
+                blended = []
+                for old, new in zip(pixels[py][px], fill):
+                    t = old * (255 - alpha) + new * alpha
+                    blended.append((t + (t >> 8) + 0x80) >> 8)
+                pixels[py][px] = tuple(blended)
     rows = [[(r << 16) | (g << 8) | b for (r, g, b) in row] for row in pixels]
     return width, height, rows
 

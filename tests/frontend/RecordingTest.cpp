@@ -30,8 +30,8 @@ constexpr int kKey1 = 23;
 constexpr int kKey2 = 24;
 constexpr int kKeyPlus = 26;
 constexpr int kKeyEquals = 7;
-constexpr int kGreyTolerance = 64;
-constexpr std::size_t kExactPercent = 90;
+constexpr int kGreyTolerance = 16;
+constexpr std::size_t kExactPercent = 95;
 
 test::DecodedGif DecodeFile(const QString& path) {
     QFile file(path);
@@ -251,8 +251,8 @@ void RecordingTest::TheToolsPictureIsTheWindowsAtZoom1() {
         qInfo() << "all lit" << all << "largest difference" << largest << "exact" << exact << "of"
                 << tools.pixels.size();
         QVERIFY(largest <= kGreyTolerance);
-        // Icons overlap at the digits' corners, where the AND of two slightly different greys
-        // can differ by more than either.
+        // Everything lit: the icons' edges, where the rasterisations may differ by a grey level
+        // or a few, are as many as they can be.
         QVERIFY(exact * 100 >= tools.pixels.size() * kExactPercent);
     }
 }
