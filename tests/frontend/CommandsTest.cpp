@@ -130,14 +130,16 @@ void CommandsTest::TheMenuHoldsTheItemsInOrder() {
         {1, "Save State\u2026\tCtrl+Shift+S", 32786},
         {2, "Load State\u2026\tCtrl+Shift+O", 32787},
         {3, "Key Log\tCtrl+K", 32789},
+        {4, "Record\u2026\tCtrl+Shift+R", 32790},
     };
     QCOMPARE(menu.ToolsMenu()->actions().size(), qsizetype(tools.size()));
     for (const ItemRow& row : tools) {
         const QAction* item = menu.ToolsItemAt(row.position);
         QCOMPARE(item->text(), QString::fromUtf8(row.text));
         QCOMPARE(ContextMenu::CommandOf(item), row.command);
-        // Only the key log's item carries a mark, off on a first run.
-        QCOMPARE(item->isCheckable(), row.command == ID_KEY_LOG);
+        // Only the key log's and the recording's items carry a mark, both off on a first run.
+        QCOMPARE(item->isCheckable(),
+                 row.command == ID_KEY_LOG || row.command == ID_RECORD_DISPLAY);
         QVERIFY(!item->isChecked());
     }
 

@@ -24,6 +24,7 @@ struct RecordingTarget : KeyboardTarget {
     void OnSaveState() override { commands.push_back('W'); }
     void OnLoadState() override { commands.push_back('L'); }
     void OnKeyLog() override { commands.push_back('K'); }
+    void OnRecordDisplay() override { commands.push_back('V'); }
 };
 
 } // namespace
@@ -287,12 +288,13 @@ void KeyboardTest::ControlCommandsRunFromKeysOutsideTheTable() {
     QKeyEvent keyLog(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
     QKeyEvent heldKeyLog(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, QString(), true);
     QKeyEvent ctrlShiftK(QEvent::KeyPress, Qt::Key_K, ctrlShift);
+    QKeyEvent record(QEvent::KeyPress, Qt::Key_R, ctrlShift);
     for (QKeyEvent* event : {&copy, &heldCopy, &reset, &save, &plainC, &saveState, &loadState,
-                             &ctrlO, &keyLog, &heldKeyLog, &ctrlShiftK}) {
+                             &ctrlO, &keyLog, &heldKeyLog, &ctrlShiftK, &record}) {
         QCoreApplication::sendEvent(&window, event);
     }
     qApp->removeEventFilter(&filter);
-    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L', 'K'}));
+    QCOMPARE(target.commands, (std::vector<char>{'C', 'C', 'R', 'S', 'W', 'L', 'K', 'V'}));
     QVERIFY(target.clicks.empty());
 }
 

@@ -21,12 +21,13 @@ ALLOWED = {
     "asm": {"model", "platform"},
     "display": set(),
     "keypad": set(),
+    "recording": {"display"},
     "ui": set(),
-    "export": {"ui", "display", "platform"},
+    "export": {"ui", "display", "recording", "platform"},
     "frontend": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
-                 "asm", "display", "keypad", "export", "ui"},
+                 "asm", "display", "keypad", "recording", "export", "ui"},
     "tools": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
-              "asm", "display", "keypad"},
+              "asm", "display", "keypad", "recording"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/')
 

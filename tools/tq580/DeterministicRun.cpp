@@ -15,8 +15,9 @@ namespace {
 
 class DeterministicRun {
 public:
-    DeterministicRun(RunnerChip& chip, const RunOptions& options, InstructionTrace* trace)
-        : chip_(chip), engine_(chip.Engine()), options_(options), trace_(trace),
+    DeterministicRun(RunnerChip& chip, const RunOptions& options, InstructionTrace* trace,
+                     DisplaySampler* sampler)
+        : chip_(chip), engine_(chip.Engine()), options_(options), trace_(trace), sampler_(sampler),
           events_(ScheduleKeyEvents(options.presses, options.maxPasses)),
           keys_(engine_, options.presses, [this] { Restart(); }) {}
 
@@ -33,6 +34,7 @@ public:
         while (pass < options_.maxPasses) {
             if (engine_.GetRunState() == RunState::Halt) {
                 pass += engine_.SkipIdlePasses(IdlePassesAllowed(pass));
+                Refresh(pass);
                 if (pass == options_.maxPasses) {
                     break;
                 }
@@ -45,6 +47,7 @@ public:
                 if (!target) {
                     return {pass, "stopped"};
                 }
+                Refresh(*target - 1); // the stopped chip's display stands until then
                 pass = *target;
                 ApplyEventsUpTo(pass);
                 result = Slice(pass);
@@ -52,6 +55,7 @@ public:
             if (result == CEmuEngine::kPassEnded) {
                 return {pass, engine_.Chip().HasExecutor() ? "invalid" : "noexec"};
             }
+            Refresh(pass);
         }
         return {pass, "passes"};
     }
@@ -68,9 +72,18 @@ private:
         return result;
     }
 
-    // Passes after `pass` that no key event and no end of the run interrupts.
+    void Refresh(std::uint64_t pass) {
+        if (sampler_ != nullptr) {
+            sampler_->CatchUp(pass);
+        }
+    }
+
+    // Passes after `pass` that no key event, no end of the run and no refresh interrupts.
     std::uint64_t IdlePassesAllowed(std::uint64_t pass) const {
         std::uint64_t until = options_.maxPasses;
+        if (sampler_ != nullptr) {
+            until = std::min(until, sampler_->NextRefreshPass());
+        }
         if (next_ < events_.size()) {
             until = std::min(until, std::max<std::uint64_t>(events_[next_].pass, 1) - 1);
         }
@@ -105,6 +118,7 @@ private:
     CEmuEngine& engine_;
     const RunOptions& options_;
     InstructionTrace* trace_;
+    DisplaySampler* sampler_;
     std::vector<KeyEvent> events_;
     std::size_t next_ = 0;
     FrontPanelKeys keys_;
@@ -112,8 +126,9 @@ private:
 
 } // namespace
 
-RunOutcome RunDeterministic(RunnerChip& chip, const RunOptions& options, InstructionTrace* trace) {
-    return DeterministicRun(chip, options, trace).Run();
+RunOutcome RunDeterministic(RunnerChip& chip, const RunOptions& options, InstructionTrace* trace,
+                            DisplaySampler* sampler) {
+    return DeterministicRun(chip, options, trace, sampler).Run();
 }
 
 } // namespace tq580::tool

@@ -1,5 +1,6 @@
 // tq580 run IMAGE [options]: runs firmware without a window and reports the end state as a
-// JSON dump, an instruction trace and the display as text. `tq580 run --help` lists it all.
+// JSON dump, an instruction trace and the display as text, and records the display as an
+// animated GIF. `tq580 run --help` lists it all.
 
 #include "Commands.h"
 #include "DistinctFiles.h"
@@ -12,6 +13,7 @@
 #include "display/DisplayText.h"
 #include "engine/Snapshot.h"
 #include "formats/FirmwareImage.h"
+#include "recording/DisplayRecorder.h"
 
 #include <array>
 #include <cstdio>
@@ -54,7 +56,7 @@ int RunCommand(Arguments args) {
     std::vector<NamedFile> outputs;
     for (const auto& [role, path] :
          {std::pair{"--trace", &options.trace}, std::pair{"--dump-json", &options.dumpJson},
-          std::pair{"--save-state", &options.saveState}}) {
+          std::pair{"--save-state", &options.saveState}, std::pair{"--record", &options.record}}) {
         if (!path->empty() && *path != "-") {
             outputs.push_back({role, *path});
         }
@@ -98,6 +100,14 @@ int RunCommand(Arguments args) {
         }
     }
 
+    std::optional<PendingFile> recordFile;
+    if (!options.record.empty()) {
+        recordFile.emplace(options.record);
+        if (std::string problem = recordFile->Open(); !problem.empty()) {
+            return Failure("run", problem);
+        }
+    }
+
     RunnerChip chip(options, std::move(image.words));
     if (!options.loadState.empty()) {
         if (std::string problem = LoadStateFile(options.loadState, chip.Engine());
@@ -109,9 +119,15 @@ int RunCommand(Arguments args) {
     if (traceStream != nullptr) {
         trace.emplace(*traceStream);
     }
+    DisplayRecorder recorder;
+    std::optional<DisplaySampler> sampler;
+    if (recordFile) {
+        sampler.emplace(chip.Engine(), recorder);
+    }
     const RunOutcome outcome = options.paced
                                    ? RunPaced(chip, options)
-                                   : RunDeterministic(chip, options, trace ? &*trace : nullptr);
+                                   : RunDeterministic(chip, options, trace ? &*trace : nullptr,
+                                                      sampler ? &*sampler : nullptr);
 
     if (dumpStream != nullptr) {
         *dumpStream << FormatStateDump(chip.Engine(), outcome);
@@ -121,11 +137,22 @@ int RunCommand(Arguments args) {
             return Failure("run", problem);
         }
     }
+    if (sampler) {
+        sampler->Finish(outcome.passes);
+        const std::vector<std::uint8_t> gif = recorder.Finish();
+        if (gif.empty()) {
+            return Failure("run", "cannot write '" + options.record + "': the GIF encoder failed");
+        }
+        if (std::string problem = recordFile->Write(gif); !problem.empty()) {
+            return Failure("run", problem);
+        }
+    }
     // A file that could not be written ends the command before the summary says all went well.
-    PendingFile* const files[] = {traceFile ? &*traceFile : nullptr,
-                                  dumpFile ? &*dumpFile : nullptr,
-                                  stateFile ? &*stateFile : nullptr};
-    if (std::string problem = CloseAll({files[0], files[1], files[2]}); !problem.empty()) {
+    PendingFile* const files[] = {
+        traceFile ? &*traceFile : nullptr, dumpFile ? &*dumpFile : nullptr,
+        stateFile ? &*stateFile : nullptr, recordFile ? &*recordFile : nullptr};
+    if (std::string problem = CloseAll({files[0], files[1], files[2], files[3]});
+        !problem.empty()) {
         return Failure("run", problem);
     }
     if (options.lcdText) {
@@ -141,7 +168,8 @@ int RunCommand(Arguments args) {
     if (std::string problem = FlushStandardOutput(); !problem.empty()) {
         return Failure("run", problem);
     }
-    if (std::string problem = CommitAll({files[0], files[1], files[2]}); !problem.empty()) {
+    if (std::string problem = CommitAll({files[0], files[1], files[2], files[3]});
+        !problem.empty()) {
         return Failure("run", problem);
     }
     return 0;

@@ -49,6 +49,10 @@ const char kRunHelp[] =
     "                        Passes, keys and --max-passes count from the load; the\n"
     "                        peripheral schedule is the snapshot's (no --service-every)\n"
     "  --save-state PATH     after the run, save the whole chip to PATH\n"
+    "  --record PATH         record the display as an animated GIF: it is drawn every 10 ms\n"
+    "                        of chip time (42240.64 passes), a frame for each change, shown\n"
+    "                        as long as it stood; the last frame is the end state. Plays in a\n"
+    "                        loop. Deterministic schedule only\n"
     "\n"
     "Key captions: left right del M+ M- MR MC = ( ) sqrt X^2 /R 7 8 9 % CE 4 5 6 x / 1 2 3\n"
     "+ - 0 . (-) on (index 0..31 in this order; letter case may differ).\n"
@@ -191,6 +195,11 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
         if (!options.trace.empty()) {
             return "--trace needs the deterministic schedule, not --paced";
         }
+        // A paced run's display could only be looked at on the host's clock: the frames would
+        // follow the host's speed, not the chip's.
+        if (!options.record.empty()) {
+            return "--record needs the deterministic schedule, not --paced";
+        }
         if (!options.loadState.empty() || !options.saveState.empty()) {
             return std::string(options.loadState.empty() ? "--save-state" : "--load-state") +
                    " needs the deterministic schedule, not --paced";
@@ -209,9 +218,9 @@ std::string CheckCombinations(const RunOptions& options, const Given& given) {
 }
 
 constexpr std::string_view kValuedOptions[] = {
-    "--model",     "--family", "--banks",      "--lcd-banks", "--max-passes", "--service-every",
-    "--key",       "--keys",   "--hold",       "--gap",       "--seconds",    "--speed",
-    "--dump-json", "--trace",  "--load-state", "--save-state"};
+    "--model",     "--family", "--banks",      "--lcd-banks",  "--max-passes", "--service-every",
+    "--key",       "--keys",   "--hold",       "--gap",        "--seconds",    "--speed",
+    "--dump-json", "--trace",  "--load-state", "--save-state", "--record"};
 
 // Sets one of kValuedOptions. Returns the problem, or empty.
 std::string SetValuedOption(std::string_view arg, std::string_view value, RunOptions& options,
@@ -287,6 +296,11 @@ std::string SetValuedOption(std::string_view arg, std::string_view value, RunOpt
         options.dumpJson = value;
     } else if (arg == "--trace") {
         options.trace = value;
+    } else if (arg == "--record") {
+        if (value.empty() || value == "-") {
+            return bad("a file name");
+        }
+        options.record = value;
     } else if (arg == "--load-state" || arg == "--save-state") {
         if (value.empty()) {
             return bad("a file name");

@@ -39,6 +39,8 @@ struct RunOptions {
     // Chip snapshots: loaded after the image load and reset, saved after the run.
     std::string loadState;
     std::string saveState;
+    // An animated GIF of the display, one frame per change at the 10 ms refresh.
+    std::string record;
     bool lcdText = false;
     bool help = false;
 };

@@ -62,7 +62,11 @@ void KeyboardFilter::RunControlCommand(const QKeyEvent& event) {
         m_target->OnCopyDisplay();
         break;
     case Qt::Key_R:
-        m_target->OnResetCommand();
+        if (shift) {
+            m_target->OnRecordDisplay();
+        } else {
+            m_target->OnResetCommand();
+        }
         break;
     case Qt::Key_S:
         if (shift) {

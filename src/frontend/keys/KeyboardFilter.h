@@ -1,8 +1,8 @@
 // The main window's keyboard: every key-down aimed at the window or one of its children is
 // taken here before it is delivered, turned into a click of a calculator button, a command
-// (Ctrl+C, Ctrl+R, Ctrl+S, Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+K for the key log, F12 for the
-// debugger) or nothing, and swallowed. So Enter and Esc never reach anything else and a held key
-// clicks only once.
+// (Ctrl+C, Ctrl+R, Ctrl+S, Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+Shift+R, Ctrl+K for the key log, F12
+// for the debugger) or nothing, and swallowed. So Enter and Esc never reach anything else and a
+// held key clicks only once.
 #pragma once
 
 #include <QObject>
@@ -24,6 +24,7 @@ public:
     virtual void OnLoadState() = 0;    // Ctrl+Shift+O
     virtual void OnDebugger() {}       // F12
     virtual void OnKeyLog() {}         // Ctrl+K
+    virtual void OnRecordDisplay() {}  // Ctrl+Shift+R
 };
 
 class KeyboardFilter : public QObject {

@@ -37,6 +37,7 @@ constexpr std::array<MenuRow, kToolsMenuItems> kToolsRows = {{
     {117, "Save State\u2026\tCtrl+Shift+S", ID_SAVE_STATE},
     {118, "Load State\u2026\tCtrl+Shift+O", ID_LOAD_STATE},
     {120, "Key Log\tCtrl+K", ID_KEY_LOG},
+    {121, "Record\u2026\tCtrl+Shift+R", ID_RECORD_DISPLAY},
 }};
 static_assert(kToolsRows[kKeyLogToolPosition].commandId == ID_KEY_LOG);
 
@@ -57,6 +58,7 @@ constexpr std::array<MenuRow, kContextMenuItems> kContextRows = {{
 static_assert(kContextRows[kColorSubmenuPosition].submenu == Submenu::Color);
 static_assert(kContextRows[kCopyWithFramePosition].commandId == ID_COPY_WITH_FRAME);
 static_assert(kContextRows[kToolsSubmenuPosition].submenu == Submenu::Tools);
+static_assert(kToolsRows[kRecordPosition].commandId == ID_RECORD_DISPLAY);
 
 bool IsColorCommand(int commandId) {
     return commandId >= ID_COLOR_PINK && commandId <= ID_COLOR_GRAY;
@@ -88,7 +90,8 @@ ContextMenu::ContextMenu(QWidget* owner) : m_popup(std::make_unique<QMenu>(owner
     m_toolsMenu =
         new QMenu(QString::fromUtf8(kContextRows[kToolsSubmenuPosition].text), m_popup.get());
     for (const MenuRow& row : kToolsRows) {
-        AddCommand(*m_toolsMenu, row)->setCheckable(row.commandId == ID_KEY_LOG);
+        AddCommand(*m_toolsMenu, row)
+            ->setCheckable(row.commandId == ID_KEY_LOG || row.commandId == ID_RECORD_DISPLAY);
     }
     for (const MenuRow& row : kContextRows) {
         if (row.submenu == Submenu::Color) {
@@ -114,12 +117,14 @@ int ContextMenu::Exec(const QPoint& globalPos) {
     const int color = CheckedColor();
     const bool frame = IsCopyFrameChecked();
     const bool keyLog = IsKeyLogChecked();
+    const bool recording = IsRecordingChecked();
     QAction* chosen = m_popup->exec(globalPos);
     if (color != 0) {
         CheckColor(color);
     }
     SetCopyFrameMark(frame);
     SetKeyLogMark(keyLog);
+    SetRecordingMark(recording);
     return CommandOf(chosen);
 }
 
@@ -161,6 +166,14 @@ bool ContextMenu::IsKeyLogChecked() const {
 
 void ContextMenu::SetCopyFrameMark(bool checked) {
     ItemAt(kCopyWithFramePosition)->setChecked(checked);
+}
+
+void ContextMenu::SetRecordingMark(bool recording) {
+    ToolsItemAt(kRecordPosition)->setChecked(recording);
+}
+
+bool ContextMenu::IsRecordingChecked() const {
+    return ToolsItemAt(kRecordPosition)->isChecked();
 }
 
 QAction* ContextMenu::ItemAt(int position) const {

@@ -3,9 +3,9 @@
 // on screen.
 //
 // The marks are the window's to set: the radio mark of the colour group follows the faceplate's
-// colour and the check marks of "Copy with Frame" and "Key Log" follow their options, all set
-// through the operations below and never by the menu itself. A click on a checkable item changes
-// nothing until its command has run.
+// colour, the check marks of "Copy with Frame" and "Key Log" follow their options and the one of
+// "Record…" shows a recording under way, all set through the operations below and never by the
+// menu itself. A click on a checkable item changes nothing until its command has run.
 #pragma once
 
 #include <QPoint>
@@ -36,6 +36,7 @@ inline constexpr int ID_SAVE_STATE = 32786;
 inline constexpr int ID_LOAD_STATE = 32787;
 inline constexpr int ID_DEBUGGER = 32788;
 inline constexpr int ID_KEY_LOG = 32789;
+inline constexpr int ID_RECORD_DISPLAY = 32790;
 
 // Positions in the context menu and in the colour and tools submenus. The tools submenu comes
 // after every item that commands address by position.
@@ -44,8 +45,9 @@ inline constexpr int kCopyWithFramePosition = 1;
 inline constexpr int kToolsSubmenuPosition = 7;
 inline constexpr int kContextMenuItems = 12;
 inline constexpr int kColorMenuItems = 6;
-inline constexpr int kToolsMenuItems = 4;
+inline constexpr int kToolsMenuItems = 5;
 inline constexpr int kKeyLogToolPosition = 3;
+inline constexpr int kRecordPosition = 4; // in the tools submenu
 
 class ContextMenu {
 public:
@@ -73,6 +75,10 @@ public:
     // The check mark of the tools submenu's "Key Log".
     void SetKeyLogMark(bool checked);
     bool IsKeyLogChecked() const;
+
+    // The check mark of "Record…" in the tools submenu: on while the display is recorded.
+    void SetRecordingMark(bool recording);
+    bool IsRecordingChecked() const;
 
     QMenu* Popup() const { return m_popup.get(); }
     QMenu* ColorMenu() const { return m_colorMenu; }

@@ -31,7 +31,10 @@ CTQ580_EmuDlg::CTQ580_EmuDlg(QWidget* parent)
     }
     m_displayTimer.setInterval(kDisplayTimerPeriodMs);
     m_displayTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_displayTimer, &QTimer::timeout, this, &CTQ580_EmuDlg::UpdateLcd);
+    connect(&m_displayTimer, &QTimer::timeout, this, [this] {
+        UpdateLcd();
+        RecordRefresh();
+    });
     m_keyUpTimer.setSingleShot(true);
     m_keyUpTimer.setInterval(kKeyUpDelayMs);
     connect(&m_keyUpTimer, &QTimer::timeout, this, [this] { PaintKeypad(nullptr); });
@@ -130,6 +133,10 @@ void CTQ580_EmuDlg::OnClose() {
     m_bClosed = true;
     m_displayTimer.stop();
     m_keyUpTimer.stop();
+    // A recording under way keeps what it has.
+    if (m_recorder) {
+        StopRecording();
+    }
     if (!g_startDir.empty()) {
         std::error_code ignored;
         std::filesystem::current_path(g_startDir, ignored);

@@ -7,7 +7,8 @@
 // engine start and restart), Face.cpp (artwork and painting), Zoom.cpp (layout), Keys.cpp
 // (buttons and keyboard), Commands.cpp (menu commands, window state and configuration),
 // ChipState.cpp (saving and loading the chip's state), Debugging.cpp (the debugger window and the
-// engine's stop notifications), KeyLog.cpp (the key log's strip under the faceplate).
+// engine's stop notifications), KeyLog.cpp (the key log's strip under the faceplate),
+// Recording.cpp (the display recorded as an animated GIF).
 #pragma once
 
 #include "engine/StopReason.h"
@@ -16,6 +17,7 @@
 #include "frontend/login/ReadConfig.h"
 #include "frontend/menu/ContextMenu.h"
 #include "frontend/renderer/PendingBitmapFiles.h"
+#include "recording/DisplayRecorder.h"
 
 #include <QImage>
 #include <QPointer>
@@ -141,6 +143,16 @@ public:
     // The display as it is now, with the black frame when "Copy with Frame" is on; empty when
     // the display delivered no pixels.
     QImage DisplayImage();
+    // "Record…" (also Ctrl+Shift+R): the first use asks for a GIF file and starts recording; the
+    // next stops and writes the file.
+    void OnRecordDisplay() override;
+    // Records the display to `path` from now on: the display image (as DisplayImage makes it) at
+    // every 10 ms refresh of the timer, a frame for each change.
+    void StartRecording(const QString& path);
+    // Ends the recording and writes its file (through a temporary one). Returns the problem,
+    // also shown in a box, or empty.
+    QString StopRecording();
+    bool IsRecording() const { return m_recorder != nullptr; }
     ContextMenu* Menu() { return m_menuPopup.get(); }
     int Color() const { return m_nColor; }
     bool CopyFrame() const { return m_bCopyFrame; }
@@ -192,6 +204,9 @@ private:
     void FitWindow();
     int KeyLogHeight() const;
     void SaveWindowState();
+    // One refresh of a recording under way: the display image, drawn again only when it may
+    // have changed.
+    void RecordRefresh();
     bool ReadConfiguration();
     void OnClose();
 
@@ -232,6 +247,11 @@ private:
     std::unique_ptr<ContextMenu> m_menuPopup;
     QTimer m_displayTimer;
     QTimer m_keyUpTimer;
+    std::unique_ptr<DisplayRecorder> m_recorder; // while recording
+    QString m_strRecordPath;
+    RgbPicture m_recordPicture; // the last display image drawn for the recording
+    bool m_bRecordFrame = true; // ... with the frame or without
+    bool m_bRecordStale = true; // a segment changed since that image was drawn
     bool m_bClosed = false;
     QPointer<DebuggerWindow> m_debugger; // a child window; deleted before the engine goes
     std::unique_ptr<CEmuEngine> m_pEngine;

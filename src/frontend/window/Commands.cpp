@@ -106,6 +106,9 @@ void CTQ580_EmuDlg::OnCommand(int commandId) {
     case ID_KEY_LOG:
         OnKeyLog();
         break;
+    case ID_RECORD_DISPLAY:
+        OnRecordDisplay();
+        break;
     default: // 0: the menu was cancelled
         break;
     }
