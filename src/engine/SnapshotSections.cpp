@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kFlashPage = 4096;
 constexpr std::uint32_t kMaxKeys = 1024; // far more than a hand can press at once
-constexpr std::int32_t kMaxRepeat = 255;  // the most a repeat instruction asks for
+constexpr std::int32_t kMaxRepeat = 255; // the most a repeat instruction asks for
 
 SnapshotProblem Problem(SnapshotError error, std::string message) {
     return {error, std::move(message)};

@@ -28,7 +28,8 @@ QString DefaultSaveFolder() {
     return folder + QLatin1Char('/');
 }
 
-void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
+void ConfigureSaveAsDialog(QFileDialog& dialog, const QString& saveFolder,
+                           const QStringList& filters, const QString& name) {
     dialog.setWindowTitle(QStringLiteral("Save As"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -37,13 +38,17 @@ void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(QString());
     dialog.setDirectory(saveFolder);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    dialog.selectFile(name);
+    dialog.setSizeGripEnabled(true);
+}
+
+void ConfigureSaveDialog(QFileDialog& dialog, const QString& saveFolder) {
     // The filters show their texts alone ("*.jpg,*jpeg"); the patterns in parentheses still
     // match.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters(SaveDialogFilters());
-    dialog.selectNameFilter(SaveDialogFilters().first());
-    dialog.selectFile(QStringLiteral("screen"));
-    dialog.setSizeGripEnabled(true);
+    ConfigureSaveAsDialog(dialog, saveFolder, SaveDialogFilters(), QStringLiteral("screen"));
 }
 
 std::optional<SaveChoice> RunSaveDialog(QWidget* owner, const QString& saveFolder) {

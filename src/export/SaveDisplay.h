@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,12 @@ using DisplayRenderer = std::function<QImage()>;
 
 // The initial folder: the user's documents folder with a trailing "/".
 QString DefaultSaveFolder();
+
+// What every "Save As" dialog of the display shares: Qt's own dialog, the folder, the filters
+// with the first selected, the initial name, no default suffix and no overwrite prompt of its
+// own (the question is asked after the extension rules).
+void ConfigureSaveAsDialog(QFileDialog& dialog, const QString& saveFolder,
+                           const QStringList& filters, const QString& name);
 
 // Sets up a save dialog: title "Save As", initial name "screen", the folder, the five filters
 // with the first selected, no default suffix and no overwrite prompt of its own (the question

@@ -1,6 +1,7 @@
 #include "export/SaveRecording.h"
 
 #include "export/ReplaceFile.h"
+#include "export/SaveDisplay.h"
 #include "ui/MessageBox.h"
 
 #include <QFileDialog>
@@ -14,17 +15,7 @@ const QString kGifFilter = QStringLiteral("GIF (*.gif)");
 } // namespace
 
 void ConfigureRecordingDialog(QFileDialog& dialog, const QString& saveFolder) {
-    dialog.setWindowTitle(QStringLiteral("Save As"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDefaultSuffix(QString());
-    dialog.setDirectory(saveFolder);
-    dialog.setNameFilters({kGifFilter});
-    dialog.selectNameFilter(kGifFilter);
-    dialog.selectFile(QStringLiteral("recording"));
-    dialog.setSizeGripEnabled(true);
+    ConfigureSaveAsDialog(dialog, saveFolder, {kGifFilter}, QStringLiteral("recording"));
 }
 
 std::optional<QString> ResolveRecordingPath(const QString& chosenPath) {

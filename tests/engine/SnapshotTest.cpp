@@ -220,7 +220,8 @@ std::size_t FirstSection(const std::vector<std::uint8_t>& file) {
 }
 
 // The offset of a field in the body of the section with this tag.
-std::size_t FieldOf(const std::vector<std::uint8_t>& file, const char (&tag)[5], std::size_t field) {
+std::size_t FieldOf(const std::vector<std::uint8_t>& file, const char (&tag)[5],
+                    std::size_t field) {
     const auto at = std::search(file.begin(), file.end(), tag, tag + 4);
     return static_cast<std::size_t>(at - file.begin()) + 8 + field;
 }

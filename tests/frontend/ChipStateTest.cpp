@@ -107,14 +107,10 @@ private slots:
 
 private:
     std::unique_ptr<CTQ580_EmuDlg> StartWindow();
-    QString StartFile(const char* name) const {
-        return QDir(m_start->path()).filePath(QLatin1String(name));
-    }
 
     PrivateProfile m_profile;
     QTemporaryDir m_home;
-    std::unique_ptr<QTemporaryDir> m_start;
-    QString m_savedDir;
+    std::unique_ptr<StartFolder> m_start;
 };
 
 void ChipStateTest::initTestCase() {
@@ -125,20 +121,15 @@ void ChipStateTest::initTestCase() {
     qputenv("HOME", m_home.path().toUtf8());
     g_strAppName = QStringLiteral("TQ580_Emu");
     SetMessageHook(RecordMessage);
-    m_savedDir = QDir::currentPath();
 }
 
 void ChipStateTest::init() {
     g_shown.clear();
-    m_start = std::make_unique<QTemporaryDir>();
-    QVERIFY(WriteConfig(m_start->path(), LoginConfig{"demo", "demo", false}));
-    QVERIFY(QFile::copy(QStringLiteral(TQ580_DEMO_DIR "/") + QLatin1String(kImageFileName),
-                        StartFile(kImageFileName)));
-    QDir::setCurrent(m_start->path());
+    m_start = std::make_unique<StartFolder>(QStringLiteral(TQ580_DEMO_DIR));
+    QVERIFY(m_start->Ready());
 }
 
 void ChipStateTest::cleanup() {
-    QDir::setCurrent(m_savedDir);
     m_start.reset();
 }
 
@@ -158,7 +149,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
     QTRY_VERIFY(window->DisplayImage() != start);
     QTest::qWait(300); // the firmware has drawn both digits
 
-    const QString path = StartFile("twelve.tq580state");
+    const QString path = m_start->File("twelve.tq580state");
     FileUser user(path);
     Park(engine);
     window->OnCommand(ID_SAVE_STATE);
@@ -195,7 +186,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
     QVERIFY(!engine.Debug().IsParked());
     const std::uint64_t passes = engine.Passes();
     QTRY_VERIFY(engine.Passes() > passes + 1000);
-    QCOMPARE(user.Seen()[2].directory, m_start->path()); // the folder of the last state file
+    QCOMPARE(user.Seen()[2].directory, m_start->Path()); // the folder of the last state file
     // The parks of the commands (and of this test) are no reason to open the debugger.
     QVERIFY(window->Debugger() == nullptr);
 }
@@ -203,7 +194,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
 void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
     const auto window = StartWindow();
     CEmuEngine& engine = *window->Engine();
-    const QString good = StartFile("good.tq580state");
+    const QString good = m_start->File("good.tq580state");
     FileUser user(good);
     window->OnCommand(ID_SAVE_STATE);
     QByteArray bytes = ReadAll(good);
@@ -233,7 +224,7 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
         {"short.tq580state", bytes.left(40), "truncated"},
     };
     for (const Case& c : cases) {
-        const QString path = StartFile(c.name);
+        const QString path = m_start->File(c.name);
         QVERIFY(WriteBytes(path, c.content));
         user.Choose(path);
         g_shown.clear();
@@ -251,12 +242,12 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
 
     // A file too large to be a state (not read at all), and a refused file while the calculator
     // runs: it runs on.
-    const QString large = StartFile("large.tq580state");
+    const QString large = m_start->File("large.tq580state");
     {
         QFile file(large);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxStateFileBytes + 1));
     }
-    for (const QString& path : {large, StartFile("changed.tq580state")}) {
+    for (const QString& path : {large, m_start->File("changed.tq580state")}) {
         user.Choose(path);
         g_shown.clear();
         const std::uint64_t passes = engine.Passes();
@@ -272,7 +263,7 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
 
 void ChipStateTest::SaveAsksBeforeReplacingAndReportsWhyItFailed() {
     const auto window = StartWindow();
-    const QString path = StartFile("kept.tq580state");
+    const QString path = m_start->File("kept.tq580state");
     QVERIFY(WriteBytes(path, "old"));
     FileUser user(path);
 
@@ -339,10 +330,10 @@ void ChipStateTest::TheShortcutsOpenTheDialogs() {
 }
 
 void ChipStateTest::AStateSavedByTheToolLoadsInTheWindow() {
-    const QString path = StartFile("tool.tq580state");
+    const QString path = m_start->File("tool.tq580state");
     QProcess tool;
     tool.start(QStringLiteral(TQ580_TOOL_PATH),
-               {QStringLiteral("run"), StartFile(kImageFileName), QStringLiteral("--keys"),
+               {QStringLiteral("run"), m_start->File(kImageFileName), QStringLiteral("--keys"),
                 QStringLiteral("1 2"), QStringLiteral("--max-passes"), QStringLiteral("2000000"),
                 QStringLiteral("--save-state"), path});
     QVERIFY(tool.waitForFinished(60000));

@@ -82,14 +82,10 @@ private:
         window->OnInitDialog();
         return window;
     }
-    QString StartFile(const char* name) const {
-        return QDir(m_start->path()).filePath(QLatin1String(name));
-    }
 
     PrivateProfile m_profile;
     QTemporaryDir m_home;
-    std::unique_ptr<QTemporaryDir> m_start;
-    QString m_savedDir;
+    std::unique_ptr<StartFolder> m_start;
 };
 
 void RecordingTest::initTestCase() {
@@ -98,20 +94,15 @@ void RecordingTest::initTestCase() {
     qputenv("HOME", m_home.path().toUtf8());
     g_strAppName = QStringLiteral("TQ580_Emu");
     SetMessageHook(RecordMessage);
-    m_savedDir = QDir::currentPath();
 }
 
 void RecordingTest::init() {
     g_shown.clear();
-    m_start = std::make_unique<QTemporaryDir>();
-    QVERIFY(WriteConfig(m_start->path(), LoginConfig{"demo", "demo", false}));
-    QVERIFY(QFile::copy(QStringLiteral(TQ580_DEMO_DIR "/") + QLatin1String(kImageFileName),
-                        StartFile(kImageFileName)));
-    QDir::setCurrent(m_start->path());
+    m_start = std::make_unique<StartFolder>(QStringLiteral(TQ580_DEMO_DIR));
+    QVERIFY(m_start->Ready());
 }
 
 void RecordingTest::cleanup() {
-    QDir::setCurrent(m_savedDir);
     m_start.reset();
 }
 
@@ -120,7 +111,7 @@ void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
     CEmuEngine& engine = *window->Engine();
     const ContextMenu& menu = *window->Menu();
     QVERIFY(!menu.IsRecordingChecked());
-    const QString path = StartFile("sum.gif");
+    const QString path = m_start->File("sum.gif");
     window->StartRecording(path);
     QVERIFY(window->IsRecording());
     QVERIFY(menu.IsRecordingChecked());
@@ -160,7 +151,7 @@ void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
 
 void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
     const auto window = StartWindow();
-    FileUser user(StartFile("clip")); // no extension: .gif is added
+    FileUser user(m_start->File("clip")); // no extension: .gif is added
     window->OnCommand(ID_RECORD_DISPLAY);
     QCOMPARE(user.Showings(), 1);
     QCOMPARE(user.m_title, QStringLiteral("Save As"));
@@ -174,7 +165,7 @@ void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
     QCoreApplication::sendEvent(window.get(), &stop);
     QVERIFY(!window->IsRecording());
     QCOMPARE(user.Showings(), 1); // stopping asks nothing
-    const test::DecodedGif gif = DecodeFile(StartFile("clip.gif"));
+    const test::DecodedGif gif = DecodeFile(m_start->File("clip.gif"));
     QVERIFY(gif.ok);
     QVERIFY(!gif.frames.empty());
 }
@@ -182,7 +173,7 @@ void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
 void RecordingTest::RefusedNamesStartNothing() {
     const auto window = StartWindow();
     {
-        FileUser user(StartFile("clip.png"));
+        FileUser user(m_start->File("clip.png"));
         window->OnCommand(ID_RECORD_DISPLAY);
         QVERIFY(!window->IsRecording());
         QCOMPARE(g_shown.size(), std::size_t{1});
@@ -190,13 +181,13 @@ void RecordingTest::RefusedNamesStartNothing() {
     }
 
     // An existing file is replaced only when the user says yes; the stand-in answers OK.
-    QVERIFY(WriteBytes(StartFile("old.gif"), "kept"));
-    FileUser again(StartFile("old.gif"));
+    QVERIFY(WriteBytes(m_start->File("old.gif"), "kept"));
+    FileUser again(m_start->File("old.gif"));
     window->OnCommand(ID_RECORD_DISPLAY);
     QVERIFY(!window->IsRecording());
     QCOMPARE(g_shown.size(), std::size_t{2});
     QVERIFY(g_shown[1].text.contains(QStringLiteral("Do you want to replace it?")));
-    QFile old(StartFile("old.gif"));
+    QFile old(m_start->File("old.gif"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("kept"));
 }

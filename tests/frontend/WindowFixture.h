@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/ConfigFile.h"
+#include "formats/FirmwareImage.h"
 #include "formats/Scramble.h"
 #include "ui/MessageBox.h"
 
@@ -73,6 +74,33 @@ inline bool WriteConfig(const QString& dir, const LoginConfig& config) {
                                QByteArray(reinterpret_cast<const char*>(bytes->data()),
                                           static_cast<qsizetype>(bytes->size())));
 }
+
+// A start folder of its own: a configuration without login and a copy of the firmware image of
+// `imageFolder`, the current folder for as long as it lives.
+class StartFolder {
+public:
+    explicit StartFolder(const QString& imageFolder) : m_saved(QDir::currentPath()) {
+        m_ready = m_dir.isValid() &&
+                  WriteConfig(m_dir.path(), LoginConfig{"demo", "demo", false}) &&
+                  QFile::copy(QDir(imageFolder).filePath(QLatin1String(kImageFileName)),
+                              File(kImageFileName)) &&
+                  QDir::setCurrent(m_dir.path());
+    }
+    ~StartFolder() { QDir::setCurrent(m_saved); }
+    StartFolder(const StartFolder&) = delete;
+    StartFolder& operator=(const StartFolder&) = delete;
+
+    bool Ready() const { return m_ready; }
+    QString Path() const { return m_dir.path(); }
+    QString File(const char* name) const {
+        return QDir(m_dir.path()).filePath(QLatin1String(name));
+    }
+
+private:
+    QString m_saved;
+    QTemporaryDir m_dir;
+    bool m_ready = false;
+};
 
 // An image of NOPs, scrambled as image files are: the engine runs it without showing anything.
 inline bool WriteNopImage(const QString& path) {
