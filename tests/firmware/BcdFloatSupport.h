@@ -121,8 +121,7 @@ public:
     }
 
     static std::filesystem::path LibraryDir() {
-        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-               "firmware" / "lib";
+        return std::filesystem::path(TQ580_FIRMWARE_SOURCE_DIR) / "lib";
     }
 
     unsigned Symbol(const std::string& name) const {

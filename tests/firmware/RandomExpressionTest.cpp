@@ -34,7 +34,7 @@ constexpr std::size_t kExpressions = 300;
 constexpr std::size_t kMaxKeys = 40;
 
 std::filesystem::path OracleScript() {
-    return std::filesystem::path(__FILE__).parent_path() / "calculator_oracle.py";
+    return std::filesystem::path(TQ580_FIRMWARE_TESTS_DIR) / "calculator_oracle.py";
 }
 
 // The oracle's digit lines ("E" for a math error), one for each tree.
