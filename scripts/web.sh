@@ -3,7 +3,8 @@
 # build/web/, and with --test runs the shared firmware rows through it with Node.
 # Usage: web.sh [--build-only | --test]
 #   --build-only  build the module and say where it is
-#   --test        build it, then run web/test/run_rows.mjs on the demo firmware image; the image
+#   --test        build it, then run its tests (web/test/) on the demo firmware image: the
+#                 interface, and the firmware rows it shares with the native tests; the image
 #                 comes from the normal build (build/demo/ZR907.sim), made here when missing
 # Without a flag: build (serving the page comes with the page).
 # TQ580_JOBS sets the build's parallel jobs (default: the processor count).
@@ -84,6 +85,8 @@ if [ "$mode" = "--test" ]; then
         cmake --build "$native" -j "$jobs" --target demo_firmware
         image="$native/demo/ZR907.sim"
     fi
+    echo "== the web module's interface"
+    node web/test/api.mjs "$module" "$image" | grep -E "^(not )?ok|^# (pass|fail)"
     echo "== firmware rows through the web module"
     node web/test/run_rows.mjs "$module" "$image" tests/firmware/calculator_rows.tsv
 fi

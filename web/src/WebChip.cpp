@@ -39,7 +39,8 @@ std::size_t WebChip::LoadImage(std::span<const std::uint8_t> fileBytes, bool scr
     engine_->SkipHaltPause();
     engine_->BeginManualRun();
     pass_ = 0;
-    passFraction_ = 0.0;
+    spanNs_ = 0;
+    spanPasses_ = 0;
     held_.reset();
     return image_.size();
 }
@@ -103,14 +104,20 @@ double WebChip::PassesPerSecond() {
            static_cast<double>(Pacer::kTick.count());
 }
 
+// Spans are counted in whole nanoseconds and turned into passes at the pacing rate exactly, so
+// that many short spans run as many passes as one long span.
 int WebChip::RunMilliseconds(double milliseconds) {
     if (!(milliseconds > 0.0)) {
         return kRunDone;
     }
-    const double exact = milliseconds * PassesPerSecond() / 1000.0 + passFraction_;
-    const double whole = std::floor(exact);
-    passFraction_ = exact - whole;
-    return RunPasses(static_cast<std::uint64_t>(whole));
+    spanNs_ +=
+        static_cast<std::uint64_t>(std::llround(std::min(milliseconds, kLongestSpanMs) * 1e6));
+    const auto due = static_cast<std::uint64_t>(static_cast<unsigned __int128>(spanNs_) *
+                                                CEmuEngine::kPassesPerTick /
+                                                static_cast<std::uint64_t>(Pacer::kTick.count()));
+    const std::uint64_t count = due - spanPasses_;
+    spanPasses_ = due;
+    return RunPasses(count);
 }
 
 void WebChip::PressKey(int key) {

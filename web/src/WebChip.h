@@ -45,7 +45,9 @@ public:
     // Runs up to `count` passes; the chip's time moves on by `count` passes unless it ended.
     int RunPasses(std::uint64_t count);
     // Runs the passes of `milliseconds` of the chip's time at its paced rate; the fractions of
-    // a pass carry over to the next call, so that many short spans add up exactly.
+    // a pass carry over to the next call, so that many short spans add up exactly. A span is
+    // at most a day.
+    static constexpr double kLongestSpanMs = 86'400'000.0;
     int RunMilliseconds(double milliseconds);
     static double PassesPerSecond();
     std::uint64_t Passes() const { return pass_; }
@@ -84,7 +86,8 @@ private:
     // image as it was left, as the window does.
     std::vector<std::uint16_t> image_;
     std::uint64_t pass_ = 0;
-    double passFraction_ = 0.0;
+    std::uint64_t spanNs_ = 0;     // the spans of RunMilliseconds since the load
+    std::uint64_t spanPasses_ = 0; // the passes they stand for, run
     std::uint64_t minimumHold_ = kDefaultMinimumHold;
     std::optional<Held> held_;
     std::array<std::uint32_t, CEmuEngine::kLcdBufferWords> readout_{};

@@ -4,18 +4,8 @@
 // rows through `tq580 run --lcd-text`; both decode the display with the same code.
 // Usage: node run_rows.mjs MODULE.js IMAGE.sim ROWS.tsv
 // Exits 1 on any mismatch, 2 on a usage or file problem.
-import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
-
-// The front panel's timing as the native tests use it (tests/firmware/CalculatorSupport.h):
-// each key held this many passes and as many between keys, the first after one gap, and the
-// display read this many passes after the last key's gap.
-const kKeyHoldPasses = 210000;
-const kSettlePasses = 1000000;
-
-// Run results of tq580_run_passes.
-const kRunEnded = 0;
+import { Chip, loadModule } from './chip.mjs';
 
 function fail(message) {
     console.error(`run_rows: ${message}`);
@@ -44,64 +34,11 @@ function lineAfter(text, prefix) {
     return line === undefined ? undefined : line.slice(prefix.length);
 }
 
-class Chip {
-    constructor(module) {
-        this.module = module;
-    }
-
-    load(image) {
-        const m = this.module;
-        const at = m._malloc(image.length);
-        m.HEAPU8.set(image, at);
-        const words = m._tq580_load_image(at, image.length, 1);
-        m._free(at);
-        return words;
-    }
-
-    // As the tool's --keys finds a caption.
-    key(caption) {
-        const index = this.module.ccall('tq580_key_by_caption', 'number', ['string'], [caption]);
-        return index < 0 ? undefined : index;
-    }
-
-    run(passes) {
-        if (this.module._tq580_run_passes(passes) === kRunEnded) {
-            throw new Error(`the chip ended at pass ${this.module._tq580_passes()}`);
-        }
-    }
-
-    // The schedule of `tq580 run --keys` with --hold and --gap of kKeyHoldPasses: key i is
-    // pressed before pass 1 + gap + i × (hold + gap) and released hold passes later; the run
-    // ends after (count + 1) × (hold + gap) + settle passes.
-    runKeys(captions) {
-        const m = this.module;
-        m._tq580_set_minimum_hold(kKeyHoldPasses);
-        const keys = captions.map((caption) => {
-            const index = this.key(caption);
-            if (index === undefined) {
-                throw new Error(`no key "${caption}"`);
-            }
-            return index;
-        });
-        for (const key of keys) {
-            this.run(kKeyHoldPasses); // the gap before the key
-            m._tq580_press_key(key);
-            m._tq580_release_key(key);
-            this.run(kKeyHoldPasses); // the hold
-        }
-        const total = (keys.length + 1) * 2 * kKeyHoldPasses + kSettlePasses;
-        this.run(total - m._tq580_passes());
-        return m.UTF8ToString(m._tq580_display_text());
-    }
-}
-
 const [modulePath, imagePath, rowsPath] = process.argv.slice(2);
 if (!modulePath || !imagePath || !rowsPath) {
     fail('usage: node run_rows.mjs MODULE.js IMAGE.sim ROWS.tsv');
 }
-const createModule = createRequire(import.meta.url)(resolve(modulePath));
-const module = await createModule();
-const chip = new Chip(module);
+const chip = new Chip(await loadModule(modulePath));
 const image = readFileSync(imagePath);
 const rows = readRows(rowsPath);
 if (rows.length === 0) {
