@@ -49,6 +49,7 @@ void WebChip::Restart() {
     if (image_.empty()) {
         return; // nothing loaded: nothing runs
     }
+    FinishRelease();
     engine_->StopEngine();
     engine_->ResetChip(0);
     engine_->InitEngine(0);
@@ -124,15 +125,7 @@ void WebChip::PressKey(int key) {
     if (key < 0 || key >= kKeyCount) {
         return;
     }
-    // The window's click waits out the hold of the key before, so presses and releases reach
-    // the chip in order.
-    if (held_) {
-        const std::uint64_t at = std::max(held_->releaseAt.value_or(0), held_->releaseDue);
-        if (at > pass_ + 1) {
-            RunPasses(at - pass_ - 1);
-        }
-        ApplyRelease();
-    }
+    FinishRelease();
     engine_->WakeCore();
     if (key == kOnKey) {
         Restart();
@@ -151,6 +144,19 @@ void WebChip::ReleaseKey(int key) {
     if (held_ && held_->key == key && !held_->releaseAt) {
         held_->releaseAt = std::max(pass_ + 1, held_->releaseDue);
     }
+}
+
+// As the window's click waits out the hold of the key before, so that presses and releases
+// reach the chip in order, and no release reaches a restarted chip.
+void WebChip::FinishRelease() {
+    if (!held_) {
+        return;
+    }
+    const std::uint64_t at = std::max(held_->releaseAt.value_or(0), held_->releaseDue);
+    if (at > pass_ + 1) {
+        RunPasses(at - pass_ - 1);
+    }
+    ApplyRelease();
 }
 
 void WebChip::ApplyRelease() {

@@ -39,7 +39,8 @@ public:
     // for an image without a single word (the chip is then left as it was).
     std::size_t LoadImage(std::span<const std::uint8_t> fileBytes, bool scrambled);
 
-    // The "on" key: stop, reset, reload the image as it was loaded, reset, and run again.
+    // The "on" key: release the key held (at the end of its hold), stop, reset, reload the
+    // image as it was loaded, reset, and run again.
     void Restart();
 
     // Runs up to `count` passes; the chip's time moves on by `count` passes unless it ended.
@@ -78,6 +79,7 @@ private:
         std::optional<std::uint64_t> releaseAt; // asked for: before this pass
     };
 
+    void FinishRelease();
     void ApplyRelease();
     std::uint64_t IdlePassesAllowed(std::uint64_t end) const;
 

@@ -65,7 +65,7 @@ test('a key stays in the matrix for the minimum hold, and the next press waits f
     assert.equal(m._tq580_key_held(), two);
 });
 
-test('the on key restarts the chip with the image as loaded', () => {
+test('the on key restarts the chip with the image as loaded, after the release of the key held', () => {
     chip.load(image);
     chip.run(3000000);
     const fresh = chip.text();
@@ -73,7 +73,18 @@ test('the on key restarts the chip with the image as loaded', () => {
     chip.load(image);
     chip.runKeys(['1', '2', '+', '3']);
     assert.notEqual(chip.text(), fresh);
+    m._tq580_set_minimum_hold(1000);
+    m._tq580_press_key(chip.key('4'));
+    const before = m._tq580_passes();
     m._tq580_press_key(chip.key('on'));
+    assert.equal(m._tq580_key_held(), -1);
+    assert.equal(m._tq580_passes() - before, 1000);
+    chip.run(3000000);
+    assert.equal(chip.text(), fresh);
+
+    // The same through the interface's restart.
+    m._tq580_press_key(chip.key('5'));
+    m._tq580_restart();
     assert.equal(m._tq580_key_held(), -1);
     chip.run(3000000);
     assert.equal(chip.text(), fresh);
