@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { Chip, kRunDone, loadModule } from './chip.mjs';
+import { Chip, kRunDone, kRunStopped, loadModule } from './chip.mjs';
 
 const [modulePath, imagePath] = process.argv.slice(2);
 if (!modulePath || !imagePath) {
@@ -88,6 +88,24 @@ test('the on key restarts the chip with the image as loaded, after the release o
     assert.equal(m._tq580_key_held(), -1);
     chip.run(3000000);
     assert.equal(chip.text(), fresh);
+});
+
+test('ten minutes without a key stop the chip; a key only wakes it, "on" restarts it', () => {
+    const digits = () => chip.text().split('\n').find((line) => line.startsWith('digits: '));
+    chip.load(image);
+    assert.equal(m._tq580_run_milliseconds(11 * 60 * 1000), kRunStopped);
+    assert.equal(m._tq580_run_state(), 3);
+    assert.equal(m._tq580_passes(), 660 * 4224064); // the stopped chip slept through the rest
+    assert.equal(digits(), 'digits: |             |');
+
+    m._tq580_press_key(chip.key('1'));
+    assert.equal(m._tq580_key_held(), -1); // the key never reached the matrix
+    assert.equal(chip.run(100000), kRunStopped);
+
+    m._tq580_press_key(chip.key('on'));
+    assert.equal(chip.run(3000000), kRunDone);
+    assert.notEqual(m._tq580_run_state(), 3);
+    assert.equal(digits(), 'digits: |            0|');
 });
 
 test('an image without a word is refused and leaves the chip as it was', () => {
