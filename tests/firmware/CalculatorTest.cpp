@@ -30,8 +30,8 @@ TEST_P(CalculatorKeys, ShowsTheResultAndMarks) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CalculatorKeys,
     ::testing::Values(
-        // The first rows of the table are in calculator_rows.tsv, shared with the web module
-        // (CalculatorRowsTest.cpp).
+        // "1 + 2 =", "5 / 0 =", the memory keys and more are in calculator_rows.tsv, shared with
+        // the web module's test (CalculatorRowsTest.cpp).
         Case{"1 2 X^2 =", "144", false, false}, Case{"5 0 % =", "0.5", false, false},
         Case{"7 /R 2 =", "3", false, false}, Case{"1 + 2 = x 3 =", "9", false, false},
         // Beyond the table: parentheses closed at "=", binding of the prefix minus
