@@ -1,8 +1,11 @@
 // The module's C interface: one calculator per module instance (a page that wants two creates
 // the module twice). Counts of passes travel as doubles, exact up to 2^53, so that JavaScript
-// needs no BigInt. Buffers handed out stay valid until the next call of the same function.
+// needs no BigInt. Buffers handed out stay valid until the next call of the same function; read
+// them through the module's HEAPU8 as it is after the call, since memory may have grown.
 
 #include "WebChip.h"
+#include "display/DisplayPicture.h"
+#include "display/LcdSegmentTable.h"
 #include "keypad/Keypad.h"
 
 #include <cmath>
@@ -20,6 +23,12 @@ WebChip& Chip() {
 
 std::uint64_t PassCount(double passes) {
     return passes > 0.0 && std::isfinite(passes) ? static_cast<std::uint64_t>(passes) : 0;
+}
+
+// The picture's size is the background artwork's.
+const tq580::RgbPicture& BlankPicture() {
+    static const tq580::RgbPicture blank = tq580::RenderDisplayPicture({});
+    return blank;
 }
 
 } // namespace
@@ -118,6 +127,48 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tq580_segments() {
         segments[i] = lit[i] ? 1 : 0;
     }
     return segments.data();
+}
+
+// Where each of the 600 segments is drawn: four 16-bit numbers a segment, index row × 60 +
+// column: 1 when the display has it (else 0), its image (the dot bitmap or an icon's, as
+// LcdSegmentTable.h numbers them), and the top-left of that image in the unscaled display.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* tq580_segment_layout() {
+    static const std::array<std::int16_t, 4 * tq580::kLcdSegments> layout = [] {
+        std::array<std::int16_t, 4 * tq580::kLcdSegments> table{};
+        for (std::size_t i = 0; i < tq580::LcdSegmentTable().size(); ++i) {
+            const tq580::LcdSegment& s = tq580::LcdSegmentTable()[i];
+            table[4 * i] = s.present ? 1 : 0;
+            table[4 * i + 1] = static_cast<std::int16_t>(s.bitmapId);
+            table[4 * i + 2] = s.x;
+            table[4 * i + 3] = s.y;
+        }
+        return table;
+    }();
+    return layout.data();
+}
+
+// The display drawn as the window draws it at zoom 1 and as recordings show it: width × height
+// pixels of four bytes, red, green, blue and 255, rows top first (a canvas's ImageData).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tq580_display_picture() {
+    static std::vector<std::uint8_t> rgba;
+    const tq580::RgbPicture picture = tq580::RenderDisplayPicture(Chip().LitSegments());
+    rgba.resize(4 * picture.pixels.size());
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t pixel = picture.pixels[i];
+        rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
+        rgba[4 * i + 3] = 255;
+    }
+    return rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tq580_picture_width() {
+    return BlankPicture().width;
+}
+
+EMSCRIPTEN_KEEPALIVE int tq580_picture_height() {
+    return BlankPicture().height;
 }
 
 // The display as `tq580 run --lcd-text` prints it.

@@ -44,6 +44,29 @@ test('the segments are the dots of the display text', () => {
     assert.ok(segments.every((s) => s === 0 || s === 1));
 });
 
+test('the picture shows each lit dot as a black block where the layout puts it', () => {
+    chip.load(image);
+    chip.runKeys(['2', '+', '3', 'x', '4', '=']);
+    const segments = m.HEAPU8.slice(m._tq580_segments(), m._tq580_segments() + 600);
+    const layout = new Int16Array(m.HEAPU8.buffer, m._tq580_segment_layout(), 4 * 600).slice();
+    const width = m._tq580_picture_width();
+    const height = m._tq580_picture_height();
+    assert.deepEqual([width, height], [324, 144]);
+    const at = m._tq580_display_picture();
+    const picture = m.HEAPU8.slice(at, at + 4 * width * height);
+    const kDotBitmap = 174;
+    let lit = 0;
+    for (let i = 0; i < 7 * 60; ++i) {
+        const [present, bitmap, x, y] = layout.slice(4 * i, 4 * i + 4);
+        assert.deepEqual([present, bitmap], [1, kDotBitmap], `segment ${i}`);
+        const pixel = 4 * ((y + 1) * width + x + 1);
+        const expected = segments[i] ? [0, 0, 0, 255] : [255, 255, 255, 255];
+        assert.deepEqual([...picture.slice(pixel, pixel + 4)], expected, `segment ${i}`);
+        lit += segments[i];
+    }
+    assert.ok(lit > 0);
+});
+
 test('a key stays in the matrix for the minimum hold, and the next press waits for it', () => {
     chip.load(image);
     m._tq580_set_minimum_hold(1000);
