@@ -18,6 +18,8 @@ namespace tq580::test {
 
 inline constexpr std::uint64_t kKeyHoldPasses = 210000;
 inline constexpr std::uint64_t kPassesPerKey = 2 * kKeyHoldPasses; // hold plus gap
+// Passes after the last key's gap before the display is read.
+inline constexpr std::uint64_t kSettlePasses = 1000000;
 inline constexpr std::size_t kLcdconRegister = 50;
 inline constexpr int kDisplayOnBits = 0x21;
 
@@ -85,38 +87,50 @@ inline std::string DotRows(const DisplayContents& display) {
     return rows;
 }
 
-// Runs `tq580 run` on the start folder's image with `arguments` and returns the end state.
-inline CalculatorRun RunCalculatorTool(const std::string& arguments) {
+// Runs `tq580 run` on the start folder's image with `arguments` and returns its standard output.
+inline std::string RunToolOnImage(const std::string& arguments) {
     const std::string command =
-        "'" TQ580_TOOL_PATH "' run '" TQ580_DEMO_DIR "/ZR907.sim' " + arguments + " --dump-json -";
-    CalculatorRun run;
+        "'" TQ580_TOOL_PATH "' run '" TQ580_DEMO_DIR "/ZR907.sim' " + arguments;
+    std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         ADD_FAILURE() << "cannot run " << command;
-        return run;
+        return output;
     }
     std::array<char, 4096> buffer{};
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.dump.append(buffer.data(), n);
+        output.append(buffer.data(), n);
     }
     EXPECT_EQ(::pclose(pipe), 0) << command;
+    return output;
+}
+
+// Runs `tq580 run` on the start folder's image with `arguments` and returns the end state.
+inline CalculatorRun RunCalculatorTool(const std::string& arguments) {
+    CalculatorRun run;
+    run.dump = RunToolOnImage(arguments + " --dump-json -");
     run.display = DecodeDumpDisplay(run.dump);
     return run;
 }
 
-// Presses `keys` (captions separated by spaces) with the front panel's timing and runs
-// `settlePasses` more passes after the last key's gap.
-inline CalculatorRun RunKeys(const std::string& keys, std::uint64_t settlePasses = 1000000) {
+// The options that press `keys` (captions separated by spaces) with the front panel's timing and
+// run `settlePasses` more passes after the last key's gap.
+inline std::string KeysOptions(const std::string& keys, std::uint64_t settlePasses) {
     std::uint64_t count = 0;
     std::istringstream captions(keys);
     for (std::string caption; captions >> caption;) {
         ++count;
     }
     const std::uint64_t passes = (count + 1) * kPassesPerKey + settlePasses;
-    return RunCalculatorTool("--keys \"" + keys + "\" --hold " + std::to_string(kKeyHoldPasses) +
-                             " --gap " + std::to_string(kKeyHoldPasses) + " --max-passes " +
-                             std::to_string(passes));
+    return "--keys \"" + keys + "\" --hold " + std::to_string(kKeyHoldPasses) + " --gap " +
+           std::to_string(kKeyHoldPasses) + " --max-passes " + std::to_string(passes);
+}
+
+// Presses `keys` (captions separated by spaces) with the front panel's timing and runs
+// `settlePasses` more passes after the last key's gap.
+inline CalculatorRun RunKeys(const std::string& keys, std::uint64_t settlePasses = kSettlePasses) {
+    return RunCalculatorTool(KeysOptions(keys, settlePasses));
 }
 
 } // namespace tq580::test

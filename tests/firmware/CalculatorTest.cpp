@@ -30,15 +30,10 @@ TEST_P(CalculatorKeys, ShowsTheResultAndMarks) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CalculatorKeys,
     ::testing::Values(
-        Case{"1 + 2 =", "3", false, false}, Case{"2 + 3 x 4 =", "14", false, false},
-        Case{"( 2 + 3 ) x 4 =", "20", false, false}, Case{"1 0 / 4 =", "2.5", false, false},
-        Case{"1 / 3 =", "0.333333333", false, false}, Case{"sqrt 2 =", "1.414213562", false, false},
-        Case{"1 2 X^2 =", "144", false, false}, Case{"(-) 5 + 2 =", "-3", false, false},
-        Case{"5 0 % =", "0.5", false, false}, Case{"7 /R 2 =", "3", false, false},
-        Case{"5 / 0 =", "", true, false},
-        Case{"9 9 9 9 9 9 9 9 9 9 x 1 0 =", "1. 11", false, false},
-        Case{"5 M+ 3 M+ MR =", "8", false, true}, Case{"5 M+ 3 M+ MR = MC", "8", false, false},
-        Case{"1 2 3 left del =", "13", false, false}, Case{"1 + 2 = x 3 =", "9", false, false},
+        // "1 + 2 =", "5 / 0 =", the memory keys and more are in calculator_rows.tsv, shared with
+        // the web module's test (CalculatorRowsTest.cpp).
+        Case{"1 2 X^2 =", "144", false, false}, Case{"5 0 % =", "0.5", false, false},
+        Case{"7 /R 2 =", "3", false, false}, Case{"1 + 2 = x 3 =", "9", false, false},
         // Beyond the table: parentheses closed at "=", binding of the prefix minus
         // and the square, the continuation of every kind of key after a result.
         Case{"2 x ( 3 + 4 =", "14", false, false}, Case{"(-) 3 X^2 =", "-9", false, false},

@@ -28,6 +28,9 @@ ALLOWED = {
                  "asm", "display", "keypad", "recording", "export", "ui"},
     "tools": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
               "asm", "display", "keypad", "recording"},
+    # The web module: the chip without the front panel, built to WebAssembly.
+    "web": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
+            "display", "keypad"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/')
 
@@ -36,12 +39,12 @@ def layer_of(root: pathlib.Path, path: pathlib.Path) -> str:
     rel = path.relative_to(root)
     if rel.parts[0] == "src":
         return rel.parts[1]
-    return rel.parts[0]  # tools/
+    return rel.parts[0]  # tools/, web/
 
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-    files = [p for base in ("src", "tools") for p in (root / base).rglob("*")
+    files = [p for base in ("src", "tools", "web") for p in (root / base).rglob("*")
              if p.suffix in (".h", ".cpp") and p.is_file()]
     problems = []
     unknown = set()

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The browser front end's chip: builds the WebAssembly module (web/) with emscripten into
+# build/web/, and with --test runs the shared firmware rows through it with Node.
+# Usage: web.sh [--build-only | --test]
+#   --build-only  build the module and say where it is
+#   --test        build it, then run its tests (web/test/) on the demo firmware image: the
+#                 interface, and the firmware rows it shares with the native tests; the image
+#                 comes from the normal build (build/demo/ZR907.sim), made here when missing
+# Without a flag: build (serving the page comes with the page).
+# TQ580_JOBS sets the build's parallel jobs (default: the processor count).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+mode="${1:-}"
+case "$mode" in
+"" | --build-only | --test) ;;
+*)
+    echo "usage: scripts/web.sh [--build-only|--test]" >&2
+    exit 2
+    ;;
+esac
+jobs="${TQ580_JOBS:-$(nproc)}"
+
+# Packages, with apt-get and only when missing, as setup.sh installs the desktop's.
+packages=(emscripten nodejs cmake ninja-build python3)
+if [ "$mode" = "--test" ]; then
+    # The demo image is assembled by the desktop build's tool.
+    packages+=(g++ libgif-dev libgtest-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "web: installing ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "web: run as root (or install these packages): ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+out="$root/build/web"
+mkdir -p "$out"
+# emscripten's JavaScript passes need acorn from the Debian Node modules, also when the default
+# node comes from elsewhere.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# Debian ships emscripten's system libraries prebuilt in a frozen cache that only root may
+# lock: a cache of our own in the build folder takes the lock and uses those libraries.
+if [ -z "${EM_CACHE:-}" ]; then
+    system_cache="$(em-config CACHE 2>/dev/null || true)"
+    if [ -n "$system_cache" ] && [ -d "$system_cache/sysroot" ]; then
+        mkdir -p "$out/em-cache"
+        ln -sfn "$system_cache/sysroot" "$out/em-cache/sysroot"
+        if [ -f "$system_cache/sysroot_install.stamp" ]; then
+            cp "$system_cache/sysroot_install.stamp" "$out/em-cache/"
+        fi
+        export EM_CACHE="$out/em-cache"
+    fi
+fi
+
+echo "== web module"
+start=$(date +%s)
+emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out" -j "$jobs"
+module="$out/tq580-chip.js"
+echo "web: module $module ($(($(date +%s) - start)) s)"
+
+if [ "$mode" = "--test" ]; then
+    image="${TQ580_DEMO_IMAGE:-$root/build/demo/ZR907.sim}"
+    if [ ! -f "$image" ]; then
+        # The normal build's tree when there is one; else a chip-only tree of its own, so that
+        # the normal tree is not configured without its front panel.
+        native="$root/build"
+        if [ ! -f "$native/CMakeCache.txt" ]; then
+            native="$out/native"
+            cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DTQ580_CHIP_ONLY=ON -DTQ580_BUILD_BENCH=OFF >/dev/null
+        fi
+        cmake --build "$native" -j "$jobs" --target demo_firmware
+        image="$native/demo/ZR907.sim"
+    fi
+    echo "== the web module's interface"
+    node web/test/api.mjs "$module" "$image" | grep -E "^(not )?ok|^# (pass|fail)"
+    echo "== firmware rows through the web module"
+    node web/test/run_rows.mjs "$module" "$image" tests/firmware/calculator_rows.tsv
+fi

@@ -1,0 +1,139 @@
+// The web module's interface beyond the shared rows: chip time in milliseconds, the segments a
+// page draws from, the minimum hold of a key, and the "on" key's restart.
+// Usage: node api.mjs MODULE.js IMAGE.sim   (exits non-zero when a test fails)
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { Chip, kRunDone, kRunStopped, loadModule } from './chip.mjs';
+
+const [modulePath, imagePath] = process.argv.slice(2);
+if (!modulePath || !imagePath) {
+    console.error('usage: node api.mjs MODULE.js IMAGE.sim');
+    process.exit(2);
+}
+const chip = new Chip(await loadModule(modulePath));
+const m = chip.module;
+const image = readFileSync(imagePath);
+
+test('a span of chip time runs the passes of the paced rate, fractions carried over', () => {
+    // 66001 passes per 15.625 ms pacing tick.
+    assert.equal(m._tq580_passes_per_second(), 4224064);
+    assert.ok(chip.load(image) > 0);
+    for (let i = 0; i < 100; ++i) {
+        assert.equal(m._tq580_run_milliseconds(10), kRunDone);
+    }
+    assert.equal(m._tq580_passes(), 4224064); // 42240.64 passes per 10 ms, a second in all
+});
+
+test('the segments are the dots of the display text', () => {
+    chip.load(image);
+    chip.runKeys(['7', '/R', '2', '=']);
+    const text = chip.text().split('\n');
+    const at = m._tq580_segments();
+    const segments = m.HEAPU8.slice(at, at + 600);
+    let lit = 0;
+    for (let row = 0; row < 7; ++row) {
+        for (let column = 0; column < 60; ++column) {
+            // The text puts a space between the characters of five dots.
+            const dot = text[row][column + Math.floor(column / 5)] === '#';
+            assert.equal(segments[row * 60 + column], dot ? 1 : 0, `row ${row} column ${column}`);
+            lit += dot ? 1 : 0;
+        }
+    }
+    assert.ok(lit > 0);
+    assert.ok(segments.every((s) => s === 0 || s === 1));
+});
+
+test('the picture shows each lit dot as a black block where the layout puts it', () => {
+    chip.load(image);
+    chip.runKeys(['2', '+', '3', 'x', '4', '=']);
+    const segments = m.HEAPU8.slice(m._tq580_segments(), m._tq580_segments() + 600);
+    const layout = new Int16Array(m.HEAPU8.buffer, m._tq580_segment_layout(), 4 * 600).slice();
+    const width = m._tq580_picture_width();
+    const height = m._tq580_picture_height();
+    assert.deepEqual([width, height], [324, 144]);
+    const at = m._tq580_display_picture();
+    const picture = m.HEAPU8.slice(at, at + 4 * width * height);
+    const kDotBitmap = 174;
+    let lit = 0;
+    for (let i = 0; i < 7 * 60; ++i) {
+        const [present, bitmap, x, y] = layout.slice(4 * i, 4 * i + 4);
+        assert.deepEqual([present, bitmap], [1, kDotBitmap], `segment ${i}`);
+        const pixel = 4 * ((y + 1) * width + x + 1);
+        const expected = segments[i] ? [0, 0, 0, 255] : [255, 255, 255, 255];
+        assert.deepEqual([...picture.slice(pixel, pixel + 4)], expected, `segment ${i}`);
+        lit += segments[i];
+    }
+    assert.ok(lit > 0);
+});
+
+test('a key stays in the matrix for the minimum hold, and the next press waits for it', () => {
+    chip.load(image);
+    m._tq580_set_minimum_hold(1000);
+    chip.run(1000000);
+    const one = chip.key('1');
+    m._tq580_press_key(one);
+    m._tq580_release_key(one);
+    chip.run(1000);
+    assert.equal(m._tq580_key_held(), one);
+    chip.run(1);
+    assert.equal(m._tq580_key_held(), -1);
+
+    // A press while a key is held: the chip runs to the end of that key's hold first.
+    const two = chip.key('2');
+    const before = m._tq580_passes();
+    m._tq580_press_key(one);
+    m._tq580_press_key(two);
+    assert.equal(m._tq580_passes() - before, 1000);
+    assert.equal(m._tq580_key_held(), two);
+});
+
+test('the on key restarts the chip with the image as loaded, after the release of the key held', () => {
+    chip.load(image);
+    chip.run(3000000);
+    const fresh = chip.text();
+
+    chip.load(image);
+    chip.runKeys(['1', '2', '+', '3']);
+    assert.notEqual(chip.text(), fresh);
+    m._tq580_set_minimum_hold(1000);
+    m._tq580_press_key(chip.key('4'));
+    const before = m._tq580_passes();
+    m._tq580_press_key(chip.key('on'));
+    assert.equal(m._tq580_key_held(), -1);
+    assert.equal(m._tq580_passes() - before, 1000);
+    chip.run(3000000);
+    assert.equal(chip.text(), fresh);
+
+    // The same through the interface's restart.
+    m._tq580_press_key(chip.key('5'));
+    m._tq580_restart();
+    assert.equal(m._tq580_key_held(), -1);
+    chip.run(3000000);
+    assert.equal(chip.text(), fresh);
+});
+
+test('ten minutes without a key stop the chip; a key only wakes it, "on" restarts it', () => {
+    const digits = () => chip.text().split('\n').find((line) => line.startsWith('digits: '));
+    chip.load(image);
+    assert.equal(m._tq580_run_milliseconds(11 * 60 * 1000), kRunStopped);
+    assert.equal(m._tq580_run_state(), 3);
+    assert.equal(m._tq580_passes(), 660 * 4224064); // the stopped chip slept through the rest
+    assert.equal(digits(), 'digits: |             |');
+
+    m._tq580_press_key(chip.key('1'));
+    assert.equal(m._tq580_key_held(), -1); // the key never reached the matrix
+    assert.equal(chip.run(100000), kRunStopped);
+
+    m._tq580_press_key(chip.key('on'));
+    assert.equal(chip.run(3000000), kRunDone);
+    assert.notEqual(m._tq580_run_state(), 3);
+    assert.equal(digits(), 'digits: |            0|');
+});
+
+test('an image without a word is refused and leaves the chip as it was', () => {
+    chip.load(image);
+    chip.run(1000);
+    assert.equal(chip.load(new Uint8Array(1)), 0);
+    assert.equal(m._tq580_passes(), 1000);
+});
