@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The browser front end's chip: builds the WebAssembly module (web/) with emscripten into
-# build/web/, and with --test runs the shared firmware rows through it with Node.
+# The calculator in a browser: builds the chip's WebAssembly module and the page (web/) with
+# emscripten into build/web/, with the demo firmware beside them, and serves that folder.
 # Usage: web.sh [--build-only | --test]
-#   --build-only  build the module and say where it is
-#   --test        build it, then run its tests (web/test/) on the demo firmware image: the
-#                 interface, and the firmware rows it shares with the native tests; the image
-#                 comes from the normal build (build/demo/ZR907.sim), made here when missing
-# Without a flag: build (serving the page comes with the page).
+#   (no flag)     build, then serve build/web on http://127.0.0.1:PORT/ (PORT from
+#                 TQ580_WEB_PORT, default 8580) until interrupted
+#   --build-only  build and say where it is
+#   --test        build, then run its tests (web/test/) on the demo firmware image: the
+#                 module's interface and the firmware rows it shares with the native tests in
+#                 Node, then the page in a headless Chromium (keys clicked and typed, the
+#                 display's pixels, the idle main thread; screenshot docs/web-page.png)
+# The demo image comes from the normal build (build/demo/ZR907.sim), made here when missing;
+# TQ580_DEMO_IMAGE names another.
 # TQ580_JOBS sets the build's parallel jobs (default: the processor count).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,10 +27,11 @@ esac
 jobs="${TQ580_JOBS:-$(nproc)}"
 
 # Packages, with apt-get and only when missing, as setup.sh installs the desktop's.
-packages=(emscripten nodejs cmake ninja-build python3)
+# The demo image is assembled by the desktop build's tool.
+packages=(emscripten nodejs cmake ninja-build python3 g++ libgif-dev libgtest-dev)
 if [ "$mode" = "--test" ]; then
-    # The demo image is assembled by the desktop build's tool.
-    packages+=(g++ libgif-dev libgtest-dev)
+    # The page's browser.
+    packages+=(chromium npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -71,22 +76,41 @@ cmake --build "$out" -j "$jobs"
 module="$out/tq580-chip.js"
 echo "web: module $module ($(($(date +%s) - start)) s)"
 
-if [ "$mode" = "--test" ]; then
-    image="${TQ580_DEMO_IMAGE:-$root/build/demo/ZR907.sim}"
-    if [ ! -f "$image" ]; then
-        # The normal build's tree when there is one; else a chip-only tree of its own, so that
-        # the normal tree is not configured without its front panel.
-        native="$root/build"
-        if [ ! -f "$native/CMakeCache.txt" ]; then
-            native="$out/native"
-            cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DTQ580_CHIP_ONLY=ON -DTQ580_BUILD_BENCH=OFF >/dev/null
-        fi
-        cmake --build "$native" -j "$jobs" --target demo_firmware
-        image="$native/demo/ZR907.sim"
+image="${TQ580_DEMO_IMAGE:-$root/build/demo/ZR907.sim}"
+if [ ! -f "$image" ]; then
+    # The normal build's tree when there is one; else a chip-only tree of its own, so that
+    # the normal tree is not configured without its front panel.
+    native="$root/build"
+    if [ ! -f "$native/CMakeCache.txt" ]; then
+        native="$out/native"
+        cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DTQ580_CHIP_ONLY=ON -DTQ580_BUILD_BENCH=OFF >/dev/null
     fi
+    cmake --build "$native" -j "$jobs" --target demo_firmware
+    image="$native/demo/ZR907.sim"
+fi
+# The page loads the demo firmware from its own folder.
+cp "$image" "$out/ZR907.sim"
+port="${TQ580_WEB_PORT:-8580}"
+
+case "$mode" in
+--build-only)
+    echo "web: the page is $out/index.html (serve the folder, e.g. scripts/web.sh)"
+    ;;
+"")
+    echo "web: serving $out on http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$out" "$port"
+    ;;
+--test)
     echo "== the web module's interface"
     node web/test/api.mjs "$module" "$image" | grep -E "^(not )?ok|^# (pass|fail)"
     echo "== firmware rows through the web module"
     node web/test/run_rows.mjs "$module" "$image" tests/firmware/calculator_rows.tsv
-fi
+    echo "== the page in a browser"
+    # The browser driver, from npm into the build folder (a version that runs on Node 18+).
+    if [ ! -f "$out/node_modules/puppeteer-core/package.json" ]; then
+        npm install --prefix "$out" --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1
+    fi
+    NODE_PATH="$out/node_modules" node web/test/page.mjs "$out" "$root/docs/web-page.png"
+    ;;
+esac

@@ -99,6 +99,16 @@ EMSCRIPTEN_KEEPALIVE const char* tq580_key_caption(int key) {
     return caption.c_str();
 }
 
+// The id of key `key`'s group in the faceplate artwork ("_btn_7"), where a page finds the key
+// under the pointer, or "" for no key.
+EMSCRIPTEN_KEEPALIVE const char* tq580_key_artwork_group(int key) {
+    static std::string group;
+    group = key >= 0 && key < tq580::kKeyCount
+                ? std::string(tq580::Keypad()[static_cast<std::size_t>(key)].artworkGroup)
+                : std::string();
+    return group.c_str();
+}
+
 // The key with this caption as `tq580 run --keys` finds it (an exact match first, then one that
 // differs in letter case only), or -1.
 EMSCRIPTEN_KEEPALIVE int tq580_key_by_caption(const char* caption) {

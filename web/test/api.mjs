@@ -137,3 +137,17 @@ test('an image without a word is refused and leaves the chip as it was', () => {
     assert.equal(chip.load(new Uint8Array(1)), 0);
     assert.equal(m._tq580_passes(), 1000);
 });
+
+test('each key names its group in the faceplate artwork, and no key has another\'s', () => {
+    const groups = [];
+    for (let key = 0; key < m._tq580_key_count(); ++key) {
+        groups.push(m.UTF8ToString(m._tq580_key_artwork_group(key)));
+    }
+    assert.equal(groups[chip.key('7')], '_btn_7');
+    assert.equal(groups[chip.key('=')], '_btn_equ');
+    assert.equal(groups[chip.key('on')], '_btn_on');
+    assert.ok(groups.every((g) => g.startsWith('_btn_')));
+    assert.equal(new Set(groups).size, groups.length);
+    assert.equal(m.UTF8ToString(m._tq580_key_artwork_group(32)), '');
+    assert.equal(m.UTF8ToString(m._tq580_key_artwork_group(-1)), '');
+});

@@ -1,0 +1,219 @@
+// The page in a headless Chromium: served from the build folder, it starts the demo firmware;
+// keys clicked on the faceplate with pointer presses and typed on the keyboard give the sums on
+// the display's canvas; once the chip waits for the next key, the page's main thread is mostly
+// idle. Leaves a screenshot of the page.
+// Usage: node page.mjs BUILD_WEB_DIR SCREENSHOT.png   (exits non-zero when a test fails)
+// puppeteer-core is read from BUILD_WEB_DIR/node_modules; the browser is Chromium from
+// TQ580_CHROMIUM, default /usr/bin/chromium.
+import assert from 'node:assert/strict';
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { extname, join, normalize, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+const [outArg, screenshotArg] = process.argv.slice(2);
+if (!outArg || !screenshotArg) {
+    console.error('usage: node page.mjs BUILD_WEB_DIR SCREENSHOT.png');
+    process.exit(2);
+}
+const out = resolve(outArg);
+const puppeteer = createRequire(join(out, 'package.json'))('puppeteer-core');
+
+// How long a finger stays on a key, and the pause after it.
+const kPressMs = 100;
+
+const kTypes = {
+    '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+    '.svg': 'image/svg+xml', '.json': 'application/json', '.sim': 'application/octet-stream',
+};
+
+// The build folder as python's http.server serves it, on a port of its own.
+function serve(root) {
+    const server = createServer((request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        let file = normalize(join(root, path));
+        if (file.startsWith(root) && existsSync(file) && statSync(file).isDirectory()) {
+            file = join(file, 'index.html');
+        }
+        if (!file.startsWith(root) || !existsSync(file)) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' });
+        createReadStream(file).pipe(response);
+    });
+    return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+let server;
+let browser;
+let page;
+const problems = []; // errors the page reported
+
+before(async () => {
+    server = await serve(out);
+    const args = ['--disable-gpu', '--hide-scrollbars'];
+    if (process.getuid && process.getuid() === 0) {
+        args.push('--no-sandbox');
+    }
+    browser = await puppeteer.launch({
+        executablePath: process.env.TQ580_CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args,
+    });
+    page = await browser.newPage();
+    await page.setViewport({ width: 520, height: 760 });
+    page.on('pageerror', (error) => problems.push(String(error)));
+    page.on('console', (entry) => {
+        if (entry.type() === 'error') {
+            problems.push(entry.text());
+        }
+    });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
+    // The firmware's start: clearing the display and reaching its key loop.
+    await new Promise((done) => setTimeout(done, 1000));
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+});
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Presses a key where the faceplate draws it, as a mouse would.
+async function click(caption) {
+    const id = await page.evaluate((c) => window.tq580Page.groupOf(c), caption);
+    assert.ok(id, `no key "${caption}"`);
+    const box = await (await page.$(`#${id}`)).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await pause(kPressMs);
+    await page.mouse.up();
+    await pause(kPressMs);
+}
+
+async function type(key) {
+    await page.keyboard.down(key);
+    await pause(kPressMs);
+    await page.keyboard.up(key);
+    await pause(kPressMs);
+}
+
+// The display as the canvas shows it, dot by dot where the module's layout puts the dots, with
+// the module's own segments and digits line to compare.
+function readDisplay() {
+    return page.evaluate(() => {
+        const m = window.tq580Page.m;
+        const canvas = document.getElementById('lcd');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const layout = new Int16Array(m.HEAPU8.buffer, m._tq580_segment_layout(), 4 * 600).slice();
+        const segments = [...m.HEAPU8.slice(m._tq580_segments(), m._tq580_segments() + 600)];
+        const shown = [];
+        for (let i = 0; i < 7 * 60; ++i) {
+            const x = layout[4 * i + 2] + 1;
+            const y = layout[4 * i + 3] + 1;
+            const at = 4 * (y * canvas.width + x);
+            shown.push(pixels[at] === 0 && pixels[at + 1] === 0 && pixels[at + 2] === 0 ? 1 : 0);
+        }
+        const text = m.UTF8ToString(m._tq580_display_text());
+        const digits = text.split('\n').find((line) => line.startsWith('digits: '));
+        return { shown, segments: segments.slice(0, 7 * 60), digits, state: m._tq580_run_state() };
+    });
+}
+
+// Waits for the display to show these digits (the firmware answers within a few frames).
+async function expectDigits(digits) {
+    let display;
+    for (let tries = 0; tries < 20; ++tries) {
+        display = await readDisplay();
+        if (display.digits === `digits: ${digits}`) {
+            break;
+        }
+        await pause(100);
+    }
+    assert.equal(display.digits, `digits: ${digits}`);
+    // Allow a frame for the canvas to catch up with the segments.
+    await pause(100);
+    display = await readDisplay();
+    assert.deepEqual(display.shown, display.segments, 'the canvas shows the lit dots');
+    assert.ok(display.shown.some((dot) => dot === 1), 'some dots are lit');
+    return display;
+}
+
+test('keys clicked on the faceplate: 1 + 2 = shows 3', async () => {
+    for (const caption of ['1', '+', '2', '=']) {
+        await click(caption);
+    }
+    await expectDigits('|            3|');
+});
+
+test('keys typed on the keyboard: 4 / 2 Enter shows 2', async () => {
+    for (const key of ['4', '/', '2', 'Enter']) {
+        await type(key);
+    }
+    await expectDigits('|            2|');
+    await page.screenshot({ path: screenshotArg });
+});
+
+test('with the result shown the chip waits, and the main thread is mostly idle', async () => {
+    await pause(500);
+    const state = await page.evaluate(() => window.tq580Page.m._tq580_run_state());
+    assert.ok(state === 3 || state === 4, `run state ${state}: stopped or halted`);
+    const before = await page.metrics();
+    const start = Date.now();
+    await pause(2000);
+    const after = await page.metrics();
+    const wall = (Date.now() - start) / 1000;
+    const script = after.ScriptDuration - before.ScriptDuration;
+    const task = after.TaskDuration - before.TaskDuration;
+    console.log(`# over ${wall.toFixed(2)} s: script ${(script * 1000).toFixed(1)} ms, ` +
+        `tasks ${(task * 1000).toFixed(1)} ms`);
+    assert.ok(script < 0.2 * wall, `script ran ${script} s of ${wall} s`);
+    assert.ok(task < 0.5 * wall, `tasks ran ${task} s of ${wall} s`);
+});
+
+test('a file that holds no firmware is refused with a message, and the calculator runs on', async () => {
+    const input = await page.$('#firmware');
+    const empty = join(out, 'empty-test.sim');
+    const { writeFileSync, unlinkSync } = await import('node:fs');
+    writeFileSync(empty, '');
+    try {
+        await input.uploadFile(empty);
+        await page.waitForFunction(() => document.getElementById('message').classList.contains('error'),
+            { timeout: 5000 });
+    } finally {
+        unlinkSync(empty);
+    }
+    const message = await page.$eval('#message', (m) => m.textContent);
+    assert.match(message, /not a firmware image/);
+    await expectDigits('|            2|');
+});
+
+test('every colour\'s faceplate has each key, and the display sits on its window at any zoom', async () => {
+    const layout = await page.evaluate(() => window.tq580Page.layout);
+    for (const colour of ['gray', 'green', 'pink', 'blue']) {
+        await page.select('#colour', colour);
+        await page.waitForFunction((c) => document.querySelector('#face svg title')?.textContent.endsWith(c),
+            { timeout: 5000 }, colour);
+        const missing = await page.evaluate(() =>
+            [...window.tq580Page.keyOfGroup.keys()].filter((id) => !document.getElementById(id)));
+        assert.deepEqual(missing, [], colour);
+    }
+    for (const zoom of ['1.4', '1']) {
+        await page.select('#zoom', zoom);
+        const face = await (await page.$('#face svg')).boundingBox();
+        const lcd = await (await page.$('#lcd')).boundingBox();
+        const z = Number(zoom);
+        assert.ok(Math.abs(face.width - layout.face.width * z) < 1, `face width at ${zoom}`);
+        assert.ok(Math.abs(lcd.x - face.x - layout.lcd.x * z) < 1, `display x at ${zoom}`);
+        assert.ok(Math.abs(lcd.y - face.y - layout.lcd.y * z) < 1, `display y at ${zoom}`);
+        assert.ok(Math.abs(lcd.width - layout.lcd.width * z) < 1, `display width at ${zoom}`);
+    }
+});
+
+test('the page reported no errors', () => {
+    assert.deepEqual(problems, []);
+});
