@@ -192,6 +192,26 @@ test('a file that holds no firmware is refused with a message, and the calculato
     await expectDigits('|            2|');
 });
 
+test('Copy display puts the display on the clipboard as a PNG of the canvas', async () => {
+    const origin = new URL(page.url()).origin;
+    await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+        'clipboard-sanitized-write']);
+    await page.click('#copy');
+    await page.waitForFunction(() => /clipboard/.test(document.getElementById('message').textContent),
+        { timeout: 5000 });
+    const copied = await page.evaluate(async () => {
+        const [item] = await navigator.clipboard.read();
+        const bitmap = await createImageBitmap(await item.getType('image/png'));
+        const canvas = document.getElementById('lcd');
+        const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        scratch.drawImage(bitmap, 0, 0);
+        const got = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
+    });
+    assert.deepEqual(copied, { width: 324, height: 144, same: true });
+});
+
 test('every colour\'s faceplate has each key, and the display sits on its window at any zoom', async () => {
     const layout = await page.evaluate(() => window.tq580Page.layout);
     for (const colour of ['gray', 'green', 'pink', 'blue']) {
