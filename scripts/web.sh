@@ -106,11 +106,13 @@ case "$mode" in
     node web/test/api.mjs "$module" "$image" | grep -E "^(not )?ok|^# (pass|fail)"
     echo "== firmware rows through the web module"
     node web/test/run_rows.mjs "$module" "$image" tests/firmware/calculator_rows.tsv
+    echo "== the page's keyboard map"
+    node web/test/keyboard.mjs | grep -E "^(not )?ok|^# (pass|fail)"
     echo "== the page in a browser"
     # The browser driver, from npm into the build folder (a version that runs on Node 18+).
     if [ ! -f "$out/node_modules/puppeteer-core/package.json" ]; then
         npm install --prefix "$out" --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1
     fi
-    NODE_PATH="$out/node_modules" node web/test/page.mjs "$out" "$root/docs/web-page.png"
+    node web/test/page.mjs "$out" "$root/docs/web-page.png"
     ;;
 esac
