@@ -30,8 +30,11 @@ jobs="${TQ580_JOBS:-$(nproc)}"
 # The demo image is assembled by the desktop build's tool.
 packages=(emscripten nodejs cmake ninja-build python3 g++ libgif-dev libgtest-dev)
 if [ "$mode" = "--test" ]; then
-    # The page's browser.
-    packages+=(chromium npm)
+    # The page's browser, and npm for its driver (nodejs from elsewhere may bring its own).
+    packages+=(chromium)
+    if ! command -v npm >/dev/null; then
+        packages+=(npm)
+    fi
 fi
 missing=()
 for p in "${packages[@]}"; do
