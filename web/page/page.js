@@ -171,7 +171,8 @@ function connectKeys(page) {
     face.addEventListener('contextmenu', (event) => event.preventDefault());
 
     document.addEventListener('keydown', (event) => {
-        if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) {
+        // The controls keep their own keys (Space and Enter on a focused button click it).
+        if (event.target instanceof Element && event.target.closest('#controls')) {
             return;
         }
         const caption = captionForKey(event);
