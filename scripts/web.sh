@@ -36,22 +36,7 @@ if [ "$mode" = "--test" ]; then
         packages+=(npm)
     fi
 fi
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if ((${#missing[@]})); then
-    echo "web: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "web: run as root (or install these packages): ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install_packages.sh" web "${packages[@]}"
 
 out="$root/build/web"
 mkdir -p "$out"
