@@ -1,41 +1,65 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build and its Debian package, then the chip
-# library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the normal build and its Debian package, the web page in
+# a headless browser, then the chip library's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer and the fuzz targets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
+# Each stage's name and, when the next one starts, its wall time; all of them again at the end.
+timings=()
+stage_name=""
+stage_start=$(date +%s)
+stage() {
+    local now
+    now=$(date +%s)
+    if [ -n "$stage_name" ]; then
+        timings+=("$(printf '%5d s  %s' $((now - stage_start)) "$stage_name")")
+    fi
+    stage_name="$1"
+    stage_start=$now
+    [ -z "$1" ] || echo "== $1"
+}
+
+stage "set-up"
 bash scripts/setup.sh
 
-echo "== build"
+stage "build"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== tests"
+stage "tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)" | tee build/ctest-summary.log
 
-echo "== package"
+stage "package"
 # The Debian package from the normal build, unpacked and checked as the desktop would see it.
 bash scripts/check_package.sh build
 
-echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "web page"
+# The same chip built to WebAssembly: its interface and the shared calculator rows in Node, then
+# the page in a headless Chromium.
+bash scripts/web.sh --test
+
+stage "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTQ580_SANITIZE=ON \
     -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
-echo "== tests under the sanitizers"
+stage "tests under the sanitizers"
 # One process for all tests: much faster than a process per test under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     build-sanitize/tests/tq580_chip_tests --gtest_brief=1
 
-echo "== build with ThreadSanitizer"
+stage "build with ThreadSanitizer"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON \
     -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
-echo "== threaded tests under ThreadSanitizer"
+stage "threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/tq580_chip_tests --gtest_brief=1 \
     --gtest_filter='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*:Debug*:*/DebugWorker*'
 
-echo "== fuzz targets (libFuzzer, a bounded number of inputs each)"
+stage "fuzz targets (libFuzzer, a bounded number of inputs each)"
 bash scripts/fuzz.sh
 
 # The full run's summary again, last, for whoever reads the log's end.
+stage ""
 echo "== summary"
+printf '%s\n' "${timings[@]}"
 grep -E "tests passed|tests failed" build/ctest-summary.log

@@ -8,7 +8,8 @@
 #   --test        build, then run its tests (web/test/) on the demo firmware image: the
 #                 module's interface and the firmware rows it shares with the native tests in
 #                 Node, then the page in a headless Chromium (keys clicked and typed, the
-#                 display's pixels, the idle main thread; screenshot docs/web-page.png)
+#                 display's pixels, the idle main thread), leaving a screenshot of the page in
+#                 build/web/web-page.png (TQ580_WEB_SCREENSHOT names another file)
 # The demo image comes from the normal build (build/demo/ZR907.sim), made here when missing;
 # TQ580_DEMO_IMAGE names another.
 # TQ580_JOBS sets the build's parallel jobs (default: the processor count).
@@ -101,6 +102,6 @@ case "$mode" in
     if [ ! -f "$out/node_modules/puppeteer-core/package.json" ]; then
         npm install --prefix "$out" --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1
     fi
-    node web/test/page.mjs "$out" "$root/docs/web-page.png"
+    node web/test/page.mjs "$out" "${TQ580_WEB_SCREENSHOT:-$out/web-page.png}"
     ;;
 esac
