@@ -1,14 +1,16 @@
 // The page in a headless Chromium: served from the build folder, it starts the demo firmware;
-// keys clicked on the faceplate with pointer presses and typed on the keyboard give the sums on
-// the display's canvas; once the chip waits for the next key, the page's main thread is mostly
-// idle. Leaves a screenshot of the page.
+// keys clicked on the faceplate with pointer presses, typed on the keyboard and tapped on a touch
+// screen give the sums on the display's canvas; once the chip waits for the next key, the page's
+// main thread is mostly idle; Copy display gives the canvas's PNG on the clipboard or, without
+// one, as a download. Leaves a screenshot of the page.
 // Usage: node page.mjs BUILD_WEB_DIR SCREENSHOT.png   (exits non-zero when a test fails)
 // puppeteer-core is read from BUILD_WEB_DIR/node_modules; the browser is Chromium from
 // TQ580_CHROMIUM, default /usr/bin/chromium.
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -63,7 +65,8 @@ before(async () => {
         args,
     });
     page = await browser.newPage();
-    await page.setViewport({ width: 520, height: 760 });
+    // A touch screen as well as the mouse: the page takes both.
+    await page.setViewport({ width: 520, height: 760, hasTouch: true });
     page.on('pageerror', (error) => problems.push(String(error)));
     page.on('console', (entry) => {
         if (entry.type() === 'error') {
@@ -83,12 +86,18 @@ after(async () => {
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Presses a key where the faceplate draws it, as a mouse would.
-async function click(caption) {
+// The middle of the key's artwork on the page.
+async function centreOf(caption) {
     const id = await page.evaluate((c) => window.tq580Page.groupOf(c), caption);
     assert.ok(id, `no key "${caption}"`);
     const box = await (await page.$(`#${id}`)).boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Presses a key where the faceplate draws it, as a mouse would.
+async function click(caption) {
+    const at = await centreOf(caption);
+    await page.mouse.move(at.x, at.y);
     await page.mouse.down();
     await pause(kPressMs);
     await page.mouse.up();
@@ -210,6 +219,50 @@ test('Copy display puts the display on the clipboard as a PNG of the canvas', as
         return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
     });
     assert.deepEqual(copied, { width: 324, height: 144, same: true });
+});
+
+test('without the clipboard, Copy display downloads the PNG of the canvas', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'tq580-download-'));
+    try {
+        const browserSession = await browser.target().createCDPSession();
+        await browserSession.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+        // A browser that refuses the clipboard, as one without the permission does.
+        await page.evaluate(() => {
+            navigator.clipboard.write = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+        });
+        await page.click('#copy');
+        await page.waitForFunction(() => /saved as/.test(document.getElementById('message').textContent),
+            { timeout: 5000 });
+        let files = [];
+        for (let tries = 0; tries < 50 && !files.includes('tq580-display.png'); ++tries) {
+            await pause(100);
+            files = readdirSync(folder);
+        }
+        assert.deepEqual(files, ['tq580-display.png']);
+        const png = readFileSync(join(folder, 'tq580-display.png')).toString('base64');
+        const downloaded = await page.evaluate(async (data) => {
+            delete navigator.clipboard.write;
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+            const canvas = document.getElementById('lcd');
+            const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+            scratch.drawImage(bitmap, 0, 0);
+            const got = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+            const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
+        }, png);
+        assert.deepEqual(downloaded, { width: 324, height: 144, same: true });
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+test('keys tapped on a touch screen, each tap shorter than the minimum hold: CE 6 x 7 = shows 42', async () => {
+    for (const caption of ['CE', '6', 'x', '7', '=']) {
+        const at = await centreOf(caption);
+        await page.touchscreen.tap(at.x, at.y);
+    }
+    await expectDigits('|           42|');
 });
 
 test('every colour\'s faceplate has each key, and the display sits on its window at any zoom', async () => {
