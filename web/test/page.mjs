@@ -201,6 +201,20 @@ test('a file that holds no firmware is refused with a message, and the calculato
     await expectDigits('|            2|');
 });
 
+// A PNG (base64) decoded by the browser: its size, and whether every pixel is the display canvas's.
+function pictureAgainstCanvas(png) {
+    return page.evaluate(async (data) => {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const canvas = document.getElementById('lcd');
+        const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        scratch.drawImage(bitmap, 0, 0);
+        const got = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
+    }, png);
+}
+
 test('Copy display puts the display on the clipboard as a PNG of the canvas', async () => {
     const origin = new URL(page.url()).origin;
     await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
@@ -210,15 +224,10 @@ test('Copy display puts the display on the clipboard as a PNG of the canvas', as
         { timeout: 5000 });
     const copied = await page.evaluate(async () => {
         const [item] = await navigator.clipboard.read();
-        const bitmap = await createImageBitmap(await item.getType('image/png'));
-        const canvas = document.getElementById('lcd');
-        const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-        scratch.drawImage(bitmap, 0, 0);
-        const got = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
-        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
+        const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+        return btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
     });
-    assert.deepEqual(copied, { width: 324, height: 144, same: true });
+    assert.deepEqual(await pictureAgainstCanvas(copied), { width: 324, height: 144, same: true });
 });
 
 test('without the clipboard, Copy display downloads the PNG of the canvas', async () => {
@@ -239,19 +248,9 @@ test('without the clipboard, Copy display downloads the PNG of the canvas', asyn
             files = readdirSync(folder);
         }
         assert.deepEqual(files, ['tq580-display.png']);
-        const png = readFileSync(join(folder, 'tq580-display.png')).toString('base64');
-        const downloaded = await page.evaluate(async (data) => {
-            delete navigator.clipboard.write;
-            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-            const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-            const canvas = document.getElementById('lcd');
-            const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-            scratch.drawImage(bitmap, 0, 0);
-            const got = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
-            const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-            return { width: bitmap.width, height: bitmap.height, same: got.every((v, i) => v === shown[i]) };
-        }, png);
-        assert.deepEqual(downloaded, { width: 324, height: 144, same: true });
+        await page.evaluate(() => delete navigator.clipboard.write);
+        const downloaded = readFileSync(join(folder, 'tq580-display.png')).toString('base64');
+        assert.deepEqual(await pictureAgainstCanvas(downloaded), { width: 324, height: 144, same: true });
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
