@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,17 +101,19 @@ void KeyLogTest::OlderEntriesAreFainter() {
 }
 
 void KeyLogTest::EntriesFadeWithAge() {
+    const std::optional<Millis> never;
     struct Case {
         Millis age;
         double opacity; // of the only entry
-        bool fading;
+        std::optional<Millis> untilFading;
     };
     const std::vector<Case> cases = {
-        {Millis{0}, 1.0, true},
-        {KeyLog::kFadeStart, 1.0, true},
-        {Millis{6000}, 0.75, true},
-        {KeyLog::kFadeEnd, KeyLog::kAgedOpacity, false},
-        {Millis{60000}, KeyLog::kAgedOpacity, false},
+        {Millis{0}, 1.0, KeyLog::kFadeStart},
+        {Millis{2500}, 1.0, KeyLog::kFadeStart - Millis{2500}},
+        {KeyLog::kFadeStart, 1.0, Millis{0}},
+        {Millis{6000}, 0.75, Millis{0}},
+        {KeyLog::kFadeEnd, KeyLog::kAgedOpacity, never},
+        {Millis{60000}, KeyLog::kAgedOpacity, never},
     };
     for (const Case& c : cases) {
         KeyLog log;
@@ -118,7 +121,7 @@ void KeyLogTest::EntriesFadeWithAge() {
         const Millis now = Millis{1000} + c.age;
         QVERIFY2(qFuzzyCompare(log.Opacity(0, now), c.opacity),
                  qPrintable(QString::number(c.age.count())));
-        QCOMPARE(log.Fading(now), c.fading);
+        QVERIFY(log.UntilFading(now) == c.untilFading);
     }
     // Place and age multiply; a fresh press keeps the row fading.
     KeyLog log;
@@ -127,8 +130,16 @@ void KeyLogTest::EntriesFadeWithAge() {
     QCOMPARE(log.Age(0, Millis{20000}), Millis{20000});
     QVERIFY(
         qFuzzyCompare(log.Opacity(0, Millis{20000}), KeyLog::kAgedOpacity * (1.0 - 0.65 / 11.0)));
-    QVERIFY(log.Fading(Millis{20000}));
-    QVERIFY(!KeyLog().Fading(Millis{0}));
+    QVERIFY(log.UntilFading(Millis{20000}) == KeyLog::kFadeStart);
+    QVERIFY(KeyLog().UntilFading(Millis{0}) == never);
+    // The soonest change counts: an older key already fading, a newer one still waiting.
+    KeyLog both;
+    both.Push("1", Millis{0});
+    both.Push("2", Millis{3000});
+    QVERIFY(both.UntilFading(Millis{5000}) == Millis{0});
+    QVERIFY(both.UntilFading(Millis{1000}) == KeyLog::kFadeStart - Millis{1000});
+    QVERIFY(both.UntilFading(Millis{9000}) == Millis{0});
+    QVERIFY(both.UntilFading(Millis{11000}) == never);
 }
 
 void KeyLogTest::AgesNeverGoNegative() {

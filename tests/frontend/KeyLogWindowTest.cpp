@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void ClicksAndKeysAreLoggedOncePerPressInOrder();
     void ResetClearsTheLogAndKeepsTheStrip();
+    void TheStripRepaintsOnlyWhenAKeyFades();
     void TheToggleShowsTheStripAndOutlivesTheWindow();
     void CopiesAndFilesOfTheDisplayLeaveTheStripOut();
     void TheStripShowsTheKeysOfASum();
@@ -156,6 +157,27 @@ void KeyLogWindowTest::ResetClearsTheLogAndKeepsTheStrip() {
     QVERIFY(window.KeyLogShown());
     QVERIFY(window.KeyLogWindow()->isVisible());
     QCOMPARE(window.size(), QSize(399, 670 + 44));
+}
+
+void KeyLogWindowTest::TheStripRepaintsOnlyWhenAKeyFades() {
+    CTQ580_EmuDlg window;
+    window.OnInitDialog();
+    CtrlK(window);
+    KeyLogStrip* strip = window.KeyLogWindow();
+    QCOMPARE(strip->NextFadeRepaintMs(), -1);
+    QTest::mouseClick(window.Button(kKey4), Qt::LeftButton);
+    Settle();
+    // A fresh key keeps its strength until it starts to fade: one timer for that moment, not a
+    // repaint every tenth of a second.
+    const int wait = strip->NextFadeRepaintMs();
+    QVERIFY2(wait > 2000 && wait <= 4000, qPrintable(QString::number(wait)));
+    // Hidden or cleared, nothing is left to repaint.
+    CtrlK(window);
+    QCOMPARE(strip->NextFadeRepaintMs(), -1);
+    CtrlK(window);
+    QVERIFY(strip->NextFadeRepaintMs() > 0);
+    window.OnCommand(ID_RESET);
+    QCOMPARE(strip->NextFadeRepaintMs(), -1);
 }
 
 void KeyLogWindowTest::TheToggleShowsTheStripAndOutlivesTheWindow() {

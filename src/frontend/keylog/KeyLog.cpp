@@ -46,9 +46,17 @@ double KeyLog::Opacity(std::size_t i, Millis now) const {
     return place * aged;
 }
 
-bool KeyLog::Fading(Millis now) const {
-    // The newest entry is the last to finish fading.
-    return !Empty() && Age(Size() - 1, now) < kFadeEnd;
+std::optional<KeyLog::Millis> KeyLog::UntilFading(Millis now) const {
+    std::optional<Millis> until;
+    for (std::size_t i = 0; i < Size(); ++i) {
+        const Millis age = Age(i, now);
+        if (age >= kFadeEnd) {
+            continue;
+        }
+        const Millis wait = std::max(Millis{0}, kFadeStart - age);
+        until = until ? std::min(*until, wait) : wait;
+    }
+    return until;
 }
 
 } // namespace tq580

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ public:
     Millis Age(std::size_t i, Millis now) const;
     // Entry i's strength between 0 and 1: its place times its age factor.
     double Opacity(std::size_t i, Millis now) const;
-    // True while some entry's strength still changes with time, so the strip needs repainting.
-    bool Fading(Millis now) const;
+    // How long from `now` until some entry's strength next changes with time: zero while one is
+    // fading, else the wait until the next one starts to; nothing once all have faded. The strip
+    // repaints by it, and not at all while nothing changes.
+    std::optional<Millis> UntilFading(Millis now) const;
 
 private:
     std::deque<Entry> m_entries;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tq580 {
@@ -37,7 +38,7 @@ KeyLogStrip::KeyLogStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     m_clock.start();
-    m_fadeTimer.setInterval(kFadeRepaintMs);
+    m_fadeTimer.setSingleShot(true);
     connect(&m_fadeTimer, &QTimer::timeout, this, &KeyLogStrip::OnFadeTimer);
 }
 
@@ -66,14 +67,21 @@ void KeyLogStrip::OnFadeTimer() {
     FollowFading();
 }
 
+// One timer for the next change: every kFadeRepaintMs while a key fades, else when the next
+// key starts to fade; none once the row has faded or while the strip is hidden.
 void KeyLogStrip::FollowFading() {
-    if (isVisible() && m_log.Fading(Now())) {
-        if (!m_fadeTimer.isActive()) {
-            m_fadeTimer.start();
-        }
-    } else {
+    const std::optional<KeyLog::Millis> until =
+        isVisible() ? m_log.UntilFading(Now()) : std::nullopt;
+    if (!until) {
         m_fadeTimer.stop();
+        return;
     }
+    const auto wait = std::max(*until, KeyLog::Millis{kFadeRepaintMs});
+    m_fadeTimer.start(static_cast<int>(wait.count()));
+}
+
+int KeyLogStrip::NextFadeRepaintMs() const {
+    return m_fadeTimer.isActive() ? m_fadeTimer.remainingTime() : -1;
 }
 
 void KeyLogStrip::showEvent(QShowEvent* event) {

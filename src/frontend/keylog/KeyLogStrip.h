@@ -25,6 +25,8 @@ public:
     void RecordKey(int key);
     void Clear();
     const KeyLog& Log() const { return m_log; }
+    // Milliseconds until the strip next repaints for the fading, or -1 when nothing will change.
+    int NextFadeRepaintMs() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
