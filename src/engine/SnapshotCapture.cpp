@@ -9,8 +9,6 @@
 namespace tq580 {
 namespace {
 
-constexpr std::uint32_t kFlashPage = 4096;
-
 // The program words an image reaches: the second family runs an image padded to twice its
 // length.
 std::uint64_t ProgramHash(const CEmuEngine& engine) {
@@ -46,9 +44,9 @@ FlashState CaptureFlash(const CFlashMem& f) {
         return s;
     }
     const std::uint8_t* cells = f.flashData.get();
-    for (std::uint32_t page = 0; page < CFlashMem::kCapacity / kFlashPage; ++page) {
-        const std::uint8_t* first = cells + std::size_t{page} * kFlashPage;
-        const std::uint8_t* last = first + kFlashPage;
+    for (std::uint32_t page = 0; page < CFlashMem::kCapacity / FlashState::kPageBytes; ++page) {
+        const std::uint8_t* first = cells + std::size_t{page} * FlashState::kPageBytes;
+        const std::uint8_t* last = first + FlashState::kPageBytes;
         if (std::any_of(first, last, [](std::uint8_t b) { return b != 0xFF; })) {
             s.pages.emplace_back(page, std::vector<std::uint8_t>(first, last));
         }
@@ -75,7 +73,8 @@ void ApplyFlash(CFlashMem& f, const FlashState& s) {
     const std::span<std::uint8_t, CFlashMem::kCapacity> cells = f.Array();
     std::fill(cells.begin(), cells.end(), std::uint8_t{0xFF});
     for (const auto& [page, bytes] : s.pages) {
-        std::copy(bytes.begin(), bytes.end(), cells.begin() + std::size_t{page} * kFlashPage);
+        std::copy(bytes.begin(), bytes.end(),
+                  cells.begin() + std::size_t{page} * FlashState::kPageBytes);
     }
 }
 

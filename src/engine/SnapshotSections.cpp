@@ -9,7 +9,6 @@
 namespace tq580 {
 namespace {
 
-constexpr std::uint32_t kFlashPage = 4096;
 constexpr std::uint32_t kMaxKeys = 1024; // far more than a hand can press at once
 constexpr std::int32_t kMaxRepeat = 255; // the most a repeat instruction asks for
 
@@ -323,17 +322,17 @@ SnapshotProblem ReadFlash(ByteReader& in, ChipSnapshot& s) {
         return BadValue("flash state");
     }
     const std::uint32_t pages = in.U32();
-    if (pages > CFlashMem::kCapacity / kFlashPage || pages > in.Remaining() / (kFlashPage + 4) ||
-        (pages != 0 && !f.arrayMade)) {
+    if (pages > CFlashMem::kCapacity / FlashState::kPageBytes ||
+        pages > in.Remaining() / (FlashState::kPageBytes + 4) || (pages != 0 && !f.arrayMade)) {
         return Problem(SnapshotError::BadLength, "flash page count out of range");
     }
     f.pages.resize(pages);
     std::uint32_t next = 0; // pages in rising order, each once
     for (auto& [page, bytes] : f.pages) {
         page = in.U32();
-        const std::span<const std::uint8_t> data = in.Raw(kFlashPage);
+        const std::span<const std::uint8_t> data = in.Raw(FlashState::kPageBytes);
         bytes.assign(data.begin(), data.end());
-        if (page < next || page >= CFlashMem::kCapacity / kFlashPage) {
+        if (page < next || page >= CFlashMem::kCapacity / FlashState::kPageBytes) {
             return BadValue("flash page");
         }
         next = page + 1;

@@ -41,6 +41,9 @@ struct TimerState {
 };
 
 struct FlashState {
+    // The array is held in pages of this many bytes, only those that are not all erased.
+    static constexpr std::uint32_t kPageBytes = 4096;
+
     int geometry = 0;
     std::uint32_t flashSize = 0;
     int chipEnable = 0;
