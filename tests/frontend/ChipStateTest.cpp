@@ -108,29 +108,21 @@ private slots:
 private:
     std::unique_ptr<CTQ580_EmuDlg> StartWindow();
 
-    PrivateProfile m_profile;
-    QTemporaryDir m_home;
-    std::unique_ptr<StartFolder> m_start;
+    const StartFolder& Start() const { return m_setUp.Start(); }
+
+    FileTestSetUp m_setUp{QStringLiteral(TQ580_DEMO_DIR)};
 };
 
 void ChipStateTest::initTestCase() {
-    QVERIFY(m_profile.Install());
-    // The dialogs start in the documents folder or home: a private one, whatever the real home
-    // holds.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    g_strAppName = QStringLiteral("TQ580_Emu");
-    SetMessageHook(RecordMessage);
+    QVERIFY(m_setUp.Install());
 }
 
 void ChipStateTest::init() {
-    g_shown.clear();
-    m_start = std::make_unique<StartFolder>(QStringLiteral(TQ580_DEMO_DIR));
-    QVERIFY(m_start->Ready());
+    QVERIFY(m_setUp.StartTest());
 }
 
 void ChipStateTest::cleanup() {
-    m_start.reset();
+    m_setUp.EndTest();
 }
 
 std::unique_ptr<CTQ580_EmuDlg> ChipStateTest::StartWindow() {
@@ -149,7 +141,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
     QTRY_VERIFY(window->DisplayImage() != start);
     QTest::qWait(300); // the firmware has drawn both digits
 
-    const QString path = m_start->File("twelve.tq580state");
+    const QString path = Start().File("twelve.tq580state");
     FileUser user(path);
     Park(engine);
     window->OnCommand(ID_SAVE_STATE);
@@ -186,7 +178,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
     QVERIFY(!engine.Debug().IsParked());
     const std::uint64_t passes = engine.Passes();
     QTRY_VERIFY(engine.Passes() > passes + 1000);
-    QCOMPARE(user.Seen()[2].directory, m_start->Path()); // the folder of the last state file
+    QCOMPARE(user.Seen()[2].directory, Start().Path()); // the folder of the last state file
     // The parks of the commands (and of this test) are no reason to open the debugger.
     QVERIFY(window->Debugger() == nullptr);
 }
@@ -194,7 +186,7 @@ void ChipStateTest::ASavedStateComesBackWithItsDisplay() {
 void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
     const auto window = StartWindow();
     CEmuEngine& engine = *window->Engine();
-    const QString good = m_start->File("good.tq580state");
+    const QString good = Start().File("good.tq580state");
     FileUser user(good);
     window->OnCommand(ID_SAVE_STATE);
     QByteArray bytes = ReadAll(good);
@@ -224,7 +216,7 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
         {"short.tq580state", bytes.left(40), "truncated"},
     };
     for (const Case& c : cases) {
-        const QString path = m_start->File(c.name);
+        const QString path = Start().File(c.name);
         QVERIFY(WriteBytes(path, c.content));
         user.Choose(path);
         g_shown.clear();
@@ -242,12 +234,12 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
 
     // A file too large to be a state (not read at all), and a refused file while the calculator
     // runs: it runs on.
-    const QString large = m_start->File("large.tq580state");
+    const QString large = Start().File("large.tq580state");
     {
         QFile file(large);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxStateFileBytes + 1));
     }
-    for (const QString& path : {large, m_start->File("changed.tq580state")}) {
+    for (const QString& path : {large, Start().File("changed.tq580state")}) {
         user.Choose(path);
         g_shown.clear();
         const std::uint64_t passes = engine.Passes();
@@ -263,7 +255,7 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
 
 void ChipStateTest::SaveAsksBeforeReplacingAndReportsWhyItFailed() {
     const auto window = StartWindow();
-    const QString path = m_start->File("kept.tq580state");
+    const QString path = Start().File("kept.tq580state");
     QVERIFY(WriteBytes(path, "old"));
     FileUser user(path);
 
@@ -330,10 +322,10 @@ void ChipStateTest::TheShortcutsOpenTheDialogs() {
 }
 
 void ChipStateTest::AStateSavedByTheToolLoadsInTheWindow() {
-    const QString path = m_start->File("tool.tq580state");
+    const QString path = Start().File("tool.tq580state");
     QProcess tool;
     tool.start(QStringLiteral(TQ580_TOOL_PATH),
-               {QStringLiteral("run"), m_start->File(kImageFileName), QStringLiteral("--keys"),
+               {QStringLiteral("run"), Start().File(kImageFileName), QStringLiteral("--keys"),
                 QStringLiteral("1 2"), QStringLiteral("--max-passes"), QStringLiteral("2000000"),
                 QStringLiteral("--save-state"), path});
     QVERIFY(tool.waitForFinished(60000));

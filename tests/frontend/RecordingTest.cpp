@@ -83,27 +83,21 @@ private:
         return window;
     }
 
-    PrivateProfile m_profile;
-    QTemporaryDir m_home;
-    std::unique_ptr<StartFolder> m_start;
+    const StartFolder& Start() const { return m_setUp.Start(); }
+
+    FileTestSetUp m_setUp{QStringLiteral(TQ580_DEMO_DIR)};
 };
 
 void RecordingTest::initTestCase() {
-    QVERIFY(m_profile.Install());
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    g_strAppName = QStringLiteral("TQ580_Emu");
-    SetMessageHook(RecordMessage);
+    QVERIFY(m_setUp.Install());
 }
 
 void RecordingTest::init() {
-    g_shown.clear();
-    m_start = std::make_unique<StartFolder>(QStringLiteral(TQ580_DEMO_DIR));
-    QVERIFY(m_start->Ready());
+    QVERIFY(m_setUp.StartTest());
 }
 
 void RecordingTest::cleanup() {
-    m_start.reset();
+    m_setUp.EndTest();
 }
 
 void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
@@ -111,7 +105,7 @@ void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
     CEmuEngine& engine = *window->Engine();
     const ContextMenu& menu = *window->Menu();
     QVERIFY(!menu.IsRecordingChecked());
-    const QString path = m_start->File("sum.gif");
+    const QString path = Start().File("sum.gif");
     window->StartRecording(path);
     QVERIFY(window->IsRecording());
     QVERIFY(menu.IsRecordingChecked());
@@ -151,7 +145,7 @@ void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
 
 void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
     const auto window = StartWindow();
-    FileUser user(m_start->File("clip")); // no extension: .gif is added
+    FileUser user(Start().File("clip")); // no extension: .gif is added
     window->OnCommand(ID_RECORD_DISPLAY);
     QCOMPARE(user.Showings(), 1);
     QCOMPARE(user.m_title, QStringLiteral("Save As"));
@@ -165,7 +159,7 @@ void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
     QCoreApplication::sendEvent(window.get(), &stop);
     QVERIFY(!window->IsRecording());
     QCOMPARE(user.Showings(), 1); // stopping asks nothing
-    const test::DecodedGif gif = DecodeFile(m_start->File("clip.gif"));
+    const test::DecodedGif gif = DecodeFile(Start().File("clip.gif"));
     QVERIFY(gif.ok);
     QVERIFY(!gif.frames.empty());
 }
@@ -173,7 +167,7 @@ void RecordingTest::TheDialogNamesTheFileAndTheShortcutStops() {
 void RecordingTest::RefusedNamesStartNothing() {
     const auto window = StartWindow();
     {
-        FileUser user(m_start->File("clip.png"));
+        FileUser user(Start().File("clip.png"));
         window->OnCommand(ID_RECORD_DISPLAY);
         QVERIFY(!window->IsRecording());
         QCOMPARE(g_shown.size(), std::size_t{1});
@@ -181,13 +175,13 @@ void RecordingTest::RefusedNamesStartNothing() {
     }
 
     // An existing file is replaced only when the user says yes; the stand-in answers OK.
-    QVERIFY(WriteBytes(m_start->File("old.gif"), "kept"));
-    FileUser again(m_start->File("old.gif"));
+    QVERIFY(WriteBytes(Start().File("old.gif"), "kept"));
+    FileUser again(Start().File("old.gif"));
     window->OnCommand(ID_RECORD_DISPLAY);
     QVERIFY(!window->IsRecording());
     QCOMPARE(g_shown.size(), std::size_t{2});
     QVERIFY(g_shown[1].text.contains(QStringLiteral("Do you want to replace it?")));
-    QFile old(m_start->File("old.gif"));
+    QFile old(Start().File("old.gif"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("kept"));
 }

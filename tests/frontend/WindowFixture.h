@@ -5,6 +5,7 @@
 #include "formats/ConfigFile.h"
 #include "formats/FirmwareImage.h"
 #include "formats/Scramble.h"
+#include "frontend/app/Folders.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace tq580::testing {
@@ -100,6 +103,42 @@ private:
     QString m_saved;
     QTemporaryDir m_dir;
     bool m_ready = false;
+};
+
+// The set-up of the tests that save and open files from the window: a private profile and a
+// private home (the file dialogs start in the documents folder or home, whatever the real home
+// holds), the message boxes recorded, and for each test a fresh start folder with the firmware
+// image of `imageFolder`.
+class FileTestSetUp {
+public:
+    explicit FileTestSetUp(QString imageFolder) : m_imageFolder(std::move(imageFolder)) {}
+
+    // Once, before the first test.
+    bool Install() {
+        if (!m_profile.Install() || !m_home.isValid()) {
+            return false;
+        }
+        qputenv("HOME", m_home.path().toUtf8());
+        g_strAppName = QStringLiteral("TQ580_Emu");
+        SetMessageHook(RecordMessage);
+        return true;
+    }
+    // Before each test.
+    bool StartTest() {
+        g_shown.clear();
+        m_start = std::make_unique<StartFolder>(m_imageFolder);
+        return m_start->Ready();
+    }
+    // After each test: the start folder goes, and the current folder is the one before it.
+    void EndTest() { m_start.reset(); }
+
+    const StartFolder& Start() const { return *m_start; }
+
+private:
+    QString m_imageFolder;
+    PrivateProfile m_profile;
+    QTemporaryDir m_home;
+    std::unique_ptr<StartFolder> m_start;
 };
 
 // An image of NOPs, scrambled as image files are: the engine runs it without showing anything.
