@@ -3,6 +3,13 @@
 // stepping by itself, reads the identifier into 0x64 and 0x65, and stops.
 #pragma once
 
+#include "asm/Assembler.h"
+#include "engine/CEmuEngine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
 #include <string_view>
 
 namespace tq580::test {
@@ -101,5 +108,25 @@ pulse:  LDL   STROBE
         STA   FCTL
         RET
 )";
+
+// An RK7030 engine with the firmware loaded and reset, its flash array holding old contents
+// (zeros) across the block boundaries so that the erase shows. A failed assembly is a test failure.
+inline std::unique_ptr<CEmuEngine> Family1FlashEngine() {
+    AssembleOptions options;
+    options.model = "RK7030";
+    AssembleResult program = Assemble(kFamily1FlashFirmware, options);
+    for (const AsmError& e : program.errors) {
+        ADD_FAILURE() << e.ToString();
+    }
+    auto engine = std::make_unique<CEmuEngine>();
+    engine->ConfigureEngine("RK7030", 16, 1, 60);
+    engine->SetFamilyCode(kFamily1);
+    engine->InitEngine(0);
+    engine->LoadImage(program.words);
+    engine->ResetChip(0);
+    auto array = engine->Cpu().flash.Array();
+    std::fill(array.begin() + 0xF000, array.begin() + 0x21000, std::uint8_t{0x00});
+    return engine;
+}
 
 } // namespace tq580::test

@@ -17,24 +17,9 @@ namespace tq580 {
 namespace {
 
 TEST(Family1FlashProgram, ProgramsAndReadsBackThroughTheDataPorts) {
-    AssembleOptions options;
-    options.model = "RK7030";
-    AssembleResult program = Assemble(test::kFamily1FlashFirmware, options);
-    for (const AsmError& e : program.errors) {
-        ADD_FAILURE() << e.ToString();
-    }
-    ASSERT_TRUE(program.Ok());
-
-    auto engine = std::make_unique<CEmuEngine>();
-    engine->ConfigureEngine("RK7030", 16, 1, 60);
-    engine->SetFamilyCode(kFamily1);
-    engine->InitEngine(0);
-    engine->LoadImage(program.words);
-    engine->ResetChip(0);
+    auto engine = test::Family1FlashEngine();
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "the firmware did not assemble";
     CCpu& cpu = engine->Cpu();
-    // Old contents across the block boundaries, so that the erase shows.
-    auto array = cpu.flash.Array();
-    std::fill(array.begin() + 0xF000, array.begin() + 0x21000, std::uint8_t{0x00});
 
     engine->BeginManualRun();
     int passes = 0;

@@ -155,20 +155,8 @@ int RunToStop(CEmuEngine& engine, int limit) {
 }
 
 std::unique_ptr<CEmuEngine> FlashEngine() {
-    AssembleOptions options;
-    options.model = "RK7030";
-    AssembleResult program = Assemble(test::kFamily1FlashFirmware, options);
-    EXPECT_TRUE(program.Ok());
-    auto engine = std::make_unique<CEmuEngine>();
-    engine->ConfigureEngine("RK7030", 16, 1, 60);
-    engine->SetFamilyCode(kFamily1);
-    engine->InitEngine(0);
-    engine->LoadImage(program.words);
-    engine->ResetChip(0);
+    auto engine = test::Family1FlashEngine();
     engine->Cpu().haltPause = nullptr;
-    // Old contents across the block boundaries, so that the erase shows.
-    auto array = engine->Cpu().flash.Array();
-    std::fill(array.begin() + 0xF000, array.begin() + 0x21000, std::uint8_t{0x00});
     return engine;
 }
 
