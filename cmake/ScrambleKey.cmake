@@ -1,4 +1,8 @@
-# Turns the TQ580_SCRAMBLE_KEY cache variable into a generated header with the key bytes.
+# The 16-byte XOR key that scrambles firmware images and the configuration file, and a generated
+# header with its bytes. Images made for this emulator are scrambled with the same key, so the
+# desktop, web and fuzz builds all take its default from here.
+set(TQ580_SCRAMBLE_KEY "5a3cc7129e41b86d0f73e25ba4198dd6"
+    CACHE STRING "Scramble key, 32 hexadecimal digits (16 bytes)")
 string(LENGTH "${TQ580_SCRAMBLE_KEY}" _key_length)
 if(NOT _key_length EQUAL 32 OR NOT TQ580_SCRAMBLE_KEY MATCHES "^[0-9a-fA-F]+$")
     message(FATAL_ERROR "TQ580_SCRAMBLE_KEY must be 32 hexadecimal digits")
