@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get and only when missing, every Debian package the build and tests need.
+# Installs, with apt-get and only when missing, every Debian package the build and tests need
+# (the package stage: dpkg-dev, and `file` for the libraries' dependencies).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -10,7 +11,7 @@ packages=(
     xvfb xauth xdotool xclip x11-xkb-utils libxcb1-dev
     clang libclang-rt-dev
     python3
-    dpkg-dev desktop-file-utils appstream
+    dpkg-dev file desktop-file-utils appstream
 )
 
 bash "$root/scripts/install_packages.sh" setup "${packages[@]}"
