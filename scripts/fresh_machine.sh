@@ -50,7 +50,12 @@ run_stage() {
     echo "== $name (log: $log)"
     local start status=0
     start=$(date +%s)
-    "$@" >"$log" 2>&1 || status=$?
+    # In the background and waited for, so that a signal to this script is taken at once (and
+    # the clean-up ends what the stage started) instead of after the stage.
+    "$@" >"$log" 2>&1 &
+    stage_pid=$!
+    wait "$stage_pid" || status=$?
+    stage_pid=""
     local took=$(($(date +%s) - start))
     timings+=("$(printf '%5d s  %s%s' "$took" "$name" "$([ "$status" -eq 0 ] || echo "  FAILED ($status)")")")
     if [ "$status" -ne 0 ]; then
@@ -78,6 +83,20 @@ mount_in_root() {
     mounted+=("$target")
 }
 
+# The stage that runs (a subshell of this script) and everything it started.
+stage_pid=""
+kill_tree() {
+    local pid="$1" stat line child rest
+    for stat in /proc/[0-9]*/stat; do
+        line="$(cat "$stat" 2>/dev/null)" || continue
+        child="${line%% *}"
+        rest="${line##*) }" # after the command's name, which may hold spaces: state, parent
+        rest="${rest#* }"
+        [ "${rest%% *}" = "$pid" ] && kill_tree "$child"
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
 processes_in_root() {
     local link pid
     for link in /proc/[0-9]*/root; do
@@ -92,6 +111,7 @@ processes_in_root() {
 cleanup() {
     local status=$? pids i
     trap - EXIT INT TERM
+    [ -z "$stage_pid" ] || kill_tree "$stage_pid"
     pids="$(processes_in_root)"
     if [ -n "$pids" ]; then
         # shellcheck disable=SC2086

@@ -39,16 +39,12 @@ write_state() {
     { le32 399; le32 670; le32 1; le32 "$1"; le32 5; head -c 1004 /dev/zero; } >"$file"
 }
 
-# Types 1 2 3 + 4 = with clicks at the keys' centres, on a desktop scaled RATIO times.
+# Types 1 2 3 + 4 = with clicks at the keys' centres, on a desktop scaled E2E_RATIO times.
 type_sum() {
-    local ratio="$1" key centre cx cy
+    local key
     e2e_wait_for 30 "         0"
     for key in 1 2 3 + 4 =; do
-        centre="$("$E2E_PROBE" centre "$key")"
-        read -r cx cy <<<"$centre"
-        xdotool mousemove --sync $((X + ratio * cx)) $((Y + ratio * cy)) mousedown 1 sleep 0.1 \
-            mouseup 1
-        sleep 0.3
+        e2e_click "$key"
     done
     e2e_wait_for 10 "       127"
 }
@@ -59,7 +55,7 @@ for index in 0 1 2 3; do
     write_state "$index"
     e2e_start "$E2E_WORK/start"
     [ "$WIDTH" -eq 399 ] || e2e_fail "the window starts ${WIDTH} wide, not at zoom 1"
-    type_sum 1
+    type_sum
     "$E2E_PROBE" grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$root/docs/window-$colour-zoom1.png"
 
     # Five notches up the wheel: 1.0 → 1.4 → 1.8 → 2.0 → 2.2 → 2.4.
@@ -76,7 +72,7 @@ done
 write_state 3
 QT_SCALE_FACTOR=2 e2e_start "$E2E_WORK/start"
 [ "$WIDTH" -eq 798 ] || e2e_fail "the scaled window starts ${WIDTH} wide, not 798"
-E2E_RATIO=2 type_sum 2
+E2E_RATIO=2 type_sum
 "$E2E_PROBE" grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$root/docs/window-gray-zoom1-scaled2.png"
 e2e_close
 echo "docs/window-gray-zoom1-scaled2.png"

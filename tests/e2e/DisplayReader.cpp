@@ -197,6 +197,34 @@ QString ReadDotMatrix(const QImage& window) {
     return rows.join(QLatin1Char('/'));
 }
 
+QString WithoutCursor(const QString& matrix) {
+    QStringList rows = matrix.split(QLatin1Char('/'));
+    if (rows.size() != kDotMatrixRows) {
+        return matrix;
+    }
+    std::vector<QStringList> cells;
+    for (const QString& row : rows) {
+        cells.push_back(row.split(QLatin1Char(' ')));
+    }
+    const QString blank(kDotsPerCharacter, QLatin1Char('.'));
+    const QString underline(kDotsPerCharacter, QLatin1Char('#'));
+    QStringList& bottom = cells.back();
+    for (qsizetype cell = 0; cell < bottom.size(); ++cell) {
+        bool cursor = bottom[cell] == underline;
+        for (int row = 0; cursor && row + 1 < kDotMatrixRows; ++row) {
+            cursor = cell < cells[static_cast<std::size_t>(row)].size() &&
+                     cells[static_cast<std::size_t>(row)][cell] == blank;
+        }
+        if (cursor) {
+            bottom[cell] = blank;
+        }
+    }
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        rows[static_cast<qsizetype>(row)] = cells[row].join(QLatin1Char(' '));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
 QString DescribeSegments(const DigitSegments& segments) {
     QStringList parts;
     for (std::size_t i = 0; i < segments.size(); ++i) {

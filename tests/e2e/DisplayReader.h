@@ -28,6 +28,11 @@ DigitLine ReadDigitLine(const QImage& window);
 // characters and '/' between rows.
 QString ReadDotMatrix(const QImage& window);
 
+// The dot matrix as ReadDotMatrix gives it, with the firmware's cursor (a character cell whose
+// bottom row alone is dark) blanked: it blinks every half second, so a change of the matrix
+// that is only the cursor's blink says nothing about a key.
+QString WithoutCursor(const QString& matrix);
+
 // "a=dark b=light ..." for messages.
 QString DescribeSegments(const DigitSegments& segments);
 

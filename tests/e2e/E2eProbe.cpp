@@ -11,6 +11,7 @@
 //   digits: |         3|
 //   rightmost: a=dark b=dark c=dark d=dark e=light f=light g=dark
 //   matrix: ..#.. ..... .###. ... (seven rows of dots, '/' between rows)
+//   typed: the matrix without the blinking cursor (what the keys typed)
 #include "DisplayReader.h"
 #include "Sharpness.h"
 #include "frontend/layout/Layout.h"
@@ -61,9 +62,10 @@ int PrintDigits(const QImage& picture) {
         return 1;
     }
     const tq580::e2e::DigitLine line = tq580::e2e::ReadDigitLine(image);
-    std::printf("digits: |%s|\nrightmost: %s\nmatrix: %s\n", qPrintable(line.text),
-                qPrintable(tq580::e2e::DescribeSegments(line.digits.back())),
-                qPrintable(tq580::e2e::ReadDotMatrix(image)));
+    const QString matrix = tq580::e2e::ReadDotMatrix(image);
+    std::printf("digits: |%s|\nrightmost: %s\nmatrix: %s\ntyped: %s\n", qPrintable(line.text),
+                qPrintable(tq580::e2e::DescribeSegments(line.digits.back())), qPrintable(matrix),
+                qPrintable(tq580::e2e::WithoutCursor(matrix)));
     return 0;
 }
 

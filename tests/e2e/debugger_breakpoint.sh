@@ -63,7 +63,7 @@ debugger_wait_for "Running" 5
 eval "$(xdotool getwindowgeometry --shell "$DEBUGGER" | sed 's/^/DBG_/')"
 read -r cx cy <<<"$("$E2E_PROBE" centre 1)"
 e2e_read || e2e_fail "cannot read the display"
-before_one="$(e2e_matrix)"
+before_one="$(e2e_echo_state)"
 xdotool mousemove --sync $((X + cx)) $((Y + cy)) mousedown 1 sleep 0.1 mouseup 1
 debugger_wait_for "Breakpoint at PC $handle_key (handle_key)" 10
 

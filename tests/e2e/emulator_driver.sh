@@ -90,29 +90,43 @@ e2e_wait_for() {
         e2e_fail "the display did not show \"$2\"; it reads:"$'\n'"$E2E_READING"
 }
 
-e2e_matrix() {
-    grep '^matrix: ' <<<"$E2E_READING" || true
+# What the keys have done to the display: the digit line and the dot matrix without the
+# blinking cursor. A cursor that blinks is no echo of a key, and a digit line that changes is
+# one (= leaves the matrix as it was, with the cursor gone).
+e2e_echo_state() {
+    grep -E '^(digits|typed): ' <<<"$E2E_READING" || true
 }
 
-# Clicks the key with CAPTION at zoom 1: pressed, held for 100 ms and released, as a person
-# clicks. Then waits until the firmware has echoed the key on the dot matrix, however slow the
-# machine, so that no key is pressed before the last one was taken.
+# Clicks the key with CAPTION (at the window's zoom 1, on a screen scaled E2E_RATIO times) as a
+# person does: the button is held down until the firmware has echoed the key on the display,
+# however slow the machine, then let go, so that no key is pressed before the last one was
+# taken.
 e2e_click() {
-    local caption="$1" centre cx cy before
+    local caption="$1" ratio="${E2E_RATIO:-1}" centre cx cy before
     e2e_read || e2e_fail "cannot read the display"
-    before="$(e2e_matrix)"
+    before="$(e2e_echo_state)"
     centre="$("$E2E_PROBE" centre "$caption")"
     read -r cx cy <<<"$centre"
-    xdotool mousemove --sync $((X + cx)) $((Y + cy)) mousedown 1 sleep 0.1 mouseup 1
-    e2e_await_echo "$before" "the key $caption"
+    xdotool mousemove --sync $((X + ratio * cx)) $((Y + ratio * cy)) mousedown 1
+    local echoed=0
+    e2e_poll_echo "$before" && echoed=1
+    xdotool mouseup 1
+    ((echoed)) || e2e_fail "the key $caption was not echoed; the display reads:"$'\n'"$E2E_READING"
 }
 
-# Waits until the dot matrix differs from BEFORE (an earlier e2e_matrix): the firmware took the
-# key named WHAT.
+# Waits until the display's echo state differs from BEFORE (an earlier e2e_echo_state); false
+# after 20 s.
+e2e_poll_echo() {
+    local before="$1"
+    echoed() { e2e_read && [ "$(e2e_echo_state)" != "$before" ]; }
+    e2e_poll 20 echoed
+}
+
+# Waits until the display's echo state differs from BEFORE: the firmware took the key named
+# WHAT.
 e2e_await_echo() {
     local before="$1" what="$2"
-    echoed() { e2e_read && [ "$(e2e_matrix)" != "$before" ]; }
-    e2e_poll 10 echoed || e2e_fail "$what was not echoed; the display reads:"$'\n'"$E2E_READING"
+    e2e_poll_echo "$before" || e2e_fail "$what was not echoed; the display reads:"$'\n'"$E2E_READING"
 }
 
 # Types each xdotool key name in turn ("8", "shift+8", "plus") on the PC keyboard, with the
@@ -124,7 +138,8 @@ e2e_type() {
     xdotool windowfocus --sync "$E2E_WINDOW"
     for name in "$@"; do
         e2e_read || e2e_fail "cannot read the display"
-        before="$(e2e_matrix)"
+        before="$(e2e_echo_state)"
+        # The window clicks the calculator key for a PC key: held for its minimum time.
         xdotool key "$name"
         e2e_await_echo "$before" "the PC key $name"
     done

@@ -18,10 +18,7 @@ echo "window $E2E_WINDOW at $X,$Y size ${WIDTH}x$HEIGHT"
 
 e2e_wait_for 30 "         0"
 for key in 1 + 2 =; do
-    centre="$("$E2E_PROBE" centre "$key")"
-    read -r cx cy <<<"$centre"
-    xdotool mousemove --sync $((X + 2 * cx)) $((Y + 2 * cy)) mousedown 1 sleep 0.1 mouseup 1
-    sleep 0.3
+    e2e_click "$key" # at twice the key's place: E2E_RATIO
 done
 e2e_wait_for 10 "         3"
 

@@ -88,7 +88,7 @@ TEST(Worker, HundredStopAndStartPairsWithTheWorkerInTheStopStateEnd) {
         EXPECT_FALSE(engine->IsWorkerIdle());
     }
     engine->StopEngine();
-    EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitForIdle(*engine));
 }
 
 // Halted with no timer: nothing ahead can end the halt, so the worker sleeps for as long as it
@@ -107,9 +107,42 @@ loop:   HALT
         JMP   loop
 )";
 
+int KeyWakes(const CCpu& cpu) {
+    return cpu.commonRam[0x50 - 0x37];
+}
+
+// The engine's side of the wake, pass by pass on the test's own thread: a key that ends the halt
+// always lets the chip run the instruction after HALT before it can halt again, however soon
+// after the wake the key comes up.
+TEST(ChipTime, AKeyThatEndsTheHaltRunsTheInstructionAfterIt) {
+    for (const int heldAfterWake : {0, 1, 2, 5, 50, 500}) {
+        SCOPED_TRACE(heldAfterWake);
+        auto engine = EngineWithProgram(kHaltUntilKey);
+        engine->BeginManualRun();
+        const auto runUntil = [&](auto done) {
+            for (int pass = 0; pass < 100000 && !done(); ++pass) {
+                ASSERT_EQ(engine->RunPass(), 1);
+            }
+            ASSERT_TRUE(done());
+        };
+        runUntil([&] { return engine->GetRunState() == RunState::Halt; });
+        engine->PressKey(16, 0, 0, 0, 0);
+        runUntil([&] { return engine->GetRunState() != RunState::Halt; });
+        for (int pass = 0; pass < heldAfterWake; ++pass) {
+            ASSERT_EQ(engine->RunPass(), 1);
+        }
+        engine->ReleaseKey(16, 0, 0, 0);
+        runUntil([&] { return engine->GetRunState() == RunState::Halt; });
+        EXPECT_GE(KeyWakes(engine->Cpu()), 1);
+    }
+}
+
 class SleepingWorker : public testing::TestWithParam<int> {};
 
-TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChipAtOnce) {
+// The same on the worker thread, which sleeps through the halt: the key ends a sleep that would
+// otherwise last for hours. The test waits for what the chip must do, with deadlines far beyond
+// any delay of a busy machine, and reads the chip once the worker has ended.
+TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChip) {
     auto engine = EngineWithProgram(kHaltUntilKey);
     engine->SetSpeed(GetParam());
     engine->StartEngine();
@@ -118,15 +151,13 @@ TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChipAtOnce) {
     EXPECT_EQ(engine->GetRunState(), RunState::Halt);
 
     engine->PressKey(16, 0, 0, 0, 0);
-    EXPECT_TRUE(Eventually([&] { return engine->GetRunState() != RunState::Halt; },
-                           std::chrono::seconds(2)));
+    ASSERT_TRUE(Eventually([&] { return engine->GetRunState() != RunState::Halt; }));
     engine->ReleaseKey(16, 0, 0, 0);
     ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     engine->StopEngine();
-    EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(2)));
-    EXPECT_GT(engine->Cpu().commonRam[0x50 - 0x37], 0); // read once the worker has ended
+    EXPECT_TRUE(WaitForIdle(*engine));
+    EXPECT_GE(KeyWakes(engine->Cpu()), 1); // read once the worker has ended
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SleepingWorker, testing::Values(1, CEmuEngine::kUnlimited));

@@ -53,7 +53,7 @@ TEST_P(DebugWorkerPause, ParksBetweenPassesAndResumes) {
     Start(p, log, GetParam());
     ASSERT_TRUE(test::Eventually([&] { return p.engine->Passes() > 1000; }));
     p.engine->Pause();
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(log.Await(1), StopReason::Paused);
     const std::uint64_t parkedAt = p.engine->Passes();
     const int count = p.Cell(0x40);
@@ -96,7 +96,7 @@ TEST(DebugWorker, PauseParksASleepingWorkerAndItSleepsAgainAfterResume) {
         ASSERT_TRUE(test::Eventually([&] { return p.engine->GetRunState() == idle; }));
         std::this_thread::sleep_for(20ms); // into the sleep or the stop-state wait
         p.engine->Pause();
-        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(2s));
+        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
         EXPECT_EQ(log.Await(1), StopReason::Paused);
         EXPECT_EQ(p.Cell(0x40), 0);
         p.engine->Resume();
@@ -104,7 +104,7 @@ TEST(DebugWorker, PauseParksASleepingWorkerAndItSleepsAgainAfterResume) {
         EXPECT_EQ(p.engine->GetRunState(), idle); // a pause is no wake-up
         // A second pause finds it asleep again.
         p.engine->Pause();
-        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(2s));
+        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
         EXPECT_EQ(log.Await(2), StopReason::Paused);
         EXPECT_EQ(p.Cell(0x40), 0);
         p.engine->Resume();
@@ -117,7 +117,7 @@ TEST(DebugWorker, StopWhileParkedEndsTheWorker) {
     StopLog log;
     Start(p, log, CEmuEngine::kUnlimited);
     p.engine->Pause();
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     StopAndJoin(p);
     EXPECT_FALSE(p.engine->Debug().IsParked());
     EXPECT_EQ(log.Reasons(), std::vector<StopReason>{StopReason::Paused});
@@ -129,30 +129,30 @@ TEST(DebugWorker, BreakpointParksBeforeItsInstructionAndCommandsGoOnFromThere) {
     p.engine->Debug().SetBreakpoint(p.Label("after"), true);
     Start(p, log, CEmuEngine::kUnlimited);
     EXPECT_EQ(log.Await(1), StopReason::Breakpoint);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Pc(), p.Label("after"));
     EXPECT_EQ(p.Cell(0x41), 0);
 
     p.engine->StepInstruction();
     EXPECT_EQ(log.Await(2), StopReason::Step);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Pc(), p.Label("after") + 1);
     EXPECT_EQ(p.Cell(0x41), 1);
 
     p.engine->RunTo(p.Label("sub"));
     EXPECT_EQ(log.Await(3), StopReason::Step);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Pc(), p.Label("sub"));
 
     p.engine->StepOut();
     EXPECT_EQ(log.Await(4), StopReason::Step);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Pc(), p.Label("after"));
     EXPECT_EQ(p.Cell(0x43), 2);
 
     p.engine->Resume(); // on the breakpoint: runs it, stops there next time round
     EXPECT_EQ(log.Await(5), StopReason::Breakpoint);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Cell(0x41), 2);
     StopAndJoin(p);
 }
@@ -168,7 +168,7 @@ TEST(DebugWorker, WatchpointParksAfterTheWrite) {
     p.engine->Debug().SetWatchpoint(2, watch);
     Start(p, log, 1);
     EXPECT_EQ(log.Await(1), StopReason::Watchpoint);
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_EQ(p.Cell(0x43), 7);
     EXPECT_EQ(p.Pc(), p.Label("sub") + 1);
     EXPECT_EQ(p.Cpu().dataBreakHit, 0);
@@ -208,7 +208,7 @@ TEST(DebugWorker, APauseNoWorkerTookIsWithdrawnAndTheNextWorkerRuns) {
 
     // A parked worker keeps its pause: only a command sends it on.
     p.engine->Pause();
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     EXPECT_FALSE(p.engine->Debug().CancelPause());
     EXPECT_TRUE(p.engine->Debug().IsParked());
     EXPECT_EQ(log.Await(1), StopReason::Paused);
@@ -223,13 +223,13 @@ TEST(DebugWorker, SnapshotsOfAParkedWorkerComeBackExactly) {
     Start(p, log, CEmuEngine::kUnlimited);
     ASSERT_TRUE(test::Eventually([&] { return p.engine->Passes() > 1000; }));
     p.engine->Pause();
-    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+    ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
     const std::vector<std::uint8_t> first = SaveSnapshot(*p.engine);
     const int counted = p.Cell(0x40);
     for (int round = 0; round < 20; ++round) {
         ASSERT_TRUE(p.engine->Debug().Command(Debugger::Goal::Run));
         p.engine->Pause();
-        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(5s));
+        ASSERT_TRUE(p.engine->Debug().WaitUntilParked(test::kDeadline));
         const std::vector<std::uint8_t> now = SaveSnapshot(*p.engine);
         ASSERT_FALSE(LoadSnapshot(*p.engine, first));
         EXPECT_EQ(SaveSnapshot(*p.engine), first);

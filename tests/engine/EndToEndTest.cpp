@@ -63,20 +63,23 @@ tick:   STA   0x50              ; save ACC and STATUS without touching the flags
         RETI
 )";
 
-// The front panel's press: wake the worker, press unless the chip is stopped, hold, release.
-void PressKeyOnScanLine0(CEmuEngine& engine, int line) {
-    engine.WakeCore();
-    if (engine.GetRunState() != RunState::Stop) {
-        engine.PressKey(16, line, 57, 0, 0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    engine.ReleaseKey(16, line, 57, 0);
-}
-
 std::uint32_t DisplayWord(const CEmuEngine& engine, std::size_t word) {
     std::array<std::uint32_t, CEmuEngine::kLcdBufferWords> buffer{};
     engine.ReadLcd(0, buffer);
     return buffer[word];
+}
+
+// The front panel's press: wake the worker, press unless the chip is stopped, and hold the key
+// until the firmware shows `shown` (a person lets go once the calculator has taken the key),
+// then release. False when the display never showed it.
+bool PressKeyOnScanLine0(CEmuEngine& engine, int line, std::uint32_t shown) {
+    engine.WakeCore();
+    if (engine.GetRunState() != RunState::Stop) {
+        engine.PressKey(16, line, 57, 0, 0);
+    }
+    const bool taken = test::Eventually([&] { return DisplayWord(engine, 0) == shown; });
+    engine.ReleaseKey(16, line, 57, 0);
+    return taken;
 }
 
 TEST(EndToEnd, KeysWakeTheHaltedFirmwareWhichShowsTheKeyNumber) {
@@ -84,15 +87,14 @@ TEST(EndToEnd, KeysWakeTheHaltedFirmwareWhichShowsTheKeyNumber) {
     engine->StartEngine();
     ASSERT_TRUE(test::Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
 
-    PressKeyOnScanLine0(*engine, 2);
-    EXPECT_TRUE(test::Eventually([&] { return DisplayWord(*engine, 0) == 3; }));
-    PressKeyOnScanLine0(*engine, 0);
-    EXPECT_TRUE(test::Eventually([&] { return DisplayWord(*engine, 0) == 1; }));
+    EXPECT_TRUE(PressKeyOnScanLine0(*engine, 2, 3));
+    EXPECT_TRUE(PressKeyOnScanLine0(*engine, 0, 1));
     // Back asleep after each key.
     EXPECT_TRUE(test::Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
 
-    // Let timer 1 wake the chip a few times (about 12 ms a period).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Let timer 1 wake the chip a few times (about 12 ms a period): 100 ms of the chip's time.
+    const std::uint64_t now = engine->Passes();
+    EXPECT_TRUE(test::Eventually([&] { return engine->Passes() > now + 422406; }));
     engine->StopEngine();
     ASSERT_TRUE(test::WaitForIdle(*engine));
     const CCpu& cpu = engine->Cpu();

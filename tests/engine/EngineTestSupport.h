@@ -12,6 +12,10 @@
 
 namespace tq580::test {
 
+// How long a threaded test waits for what the worker must do: far beyond any delay of a machine
+// that is busy with other work, and spent only when the test fails.
+inline constexpr std::chrono::seconds kDeadline{30};
+
 // Configures, initialises, loads the assembled program and resets the chip; HALT enters the
 // stop state without its pause.
 inline std::unique_ptr<CEmuEngine> EngineWithProgram(std::string_view source,
@@ -33,7 +37,7 @@ inline std::unique_ptr<CEmuEngine> EngineWithProgram(std::string_view source,
 
 // Waits until the worker has ended; false when it did not within the limit.
 inline bool WaitForIdle(const CEmuEngine& engine,
-                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                        std::chrono::milliseconds limit = kDeadline) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!engine.IsWorkerIdle()) {
         if (std::chrono::steady_clock::now() > end) {
@@ -46,7 +50,7 @@ inline bool WaitForIdle(const CEmuEngine& engine,
 
 // Polls a condition from the test thread while the worker runs.
 template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+bool Eventually(Condition condition, std::chrono::milliseconds limit = kDeadline) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) {

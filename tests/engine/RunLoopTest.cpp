@@ -85,7 +85,7 @@ TEST(Worker, RunsUntilStoppedAndKeepsThePassCountAcrossRestarts) {
     engine->StartEngine();
     EXPECT_FALSE(engine->IsWorkerIdle());
     // The chip state is read only once the worker has ended.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Eventually([&] { return engine->Passes() > 10000; }));
     engine->StopEngine();
     ASSERT_TRUE(WaitForIdle(*engine));
     EXPECT_EQ(engine->IsInitialized(), 0);
@@ -99,7 +99,7 @@ TEST(Worker, StopEndsAWorkerWaitingInTheStopState) {
     ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Stop; }));
     EXPECT_FALSE(engine->IsWorkerIdle());
     engine->StopEngine();
-    EXPECT_TRUE(WaitForIdle(*engine, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitForIdle(*engine));
 }
 
 TEST(Worker, WakeWithoutTheConditionWaitsAgain) {

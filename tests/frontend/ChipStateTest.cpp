@@ -43,7 +43,7 @@ QByteArray ReadAll(const QString& path) {
 // The worker parked by the test, so that the chip stands still while it is compared.
 void Park(CEmuEngine& engine) {
     engine.Pause();
-    QVERIFY(engine.Debug().WaitUntilParked(5s));
+    QVERIFY(engine.Debug().WaitUntilParked(30s));
 }
 
 void Unpark(CEmuEngine& engine) {

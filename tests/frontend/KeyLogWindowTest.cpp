@@ -296,8 +296,9 @@ void KeyLogWindowTest::TheStripShowsTheKeysOfASum() {
         QTest::mouseClick(window.Button(key), Qt::LeftButton);
         QTest::qWait(150);
     }
-    QTRY_VERIFY(window.DisplayImage() != start);
-    QTest::qWait(300); // the firmware has drawn the result
+    QTRY_COMPARE_WITH_TIMEOUT(DigitLine(*window.Engine()), std::string("       127"),
+                              kDisplayWaitMs);
+    QTRY_VERIFY(window.DisplayImage() != start); // and the window has drawn it
     QCOMPARE(window.KeyLogWindow()->Log().Labels(), (Labels{"1", "2", "3", "+", "4", "="}));
 
     const QImage picture = window.grab().toImage();

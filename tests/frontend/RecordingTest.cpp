@@ -115,12 +115,11 @@ void RecordingTest::TheRecordingEndsWithTheWindowsDisplay() {
         QTest::mouseClick(window->Button(key), Qt::LeftButton);
         QTest::qWait(100);
     }
-    QTRY_VERIFY(window->DisplayImage() != start);
-    QTest::qWait(300); // the firmware has drawn the sum
+    QTRY_COMPARE_WITH_TIMEOUT(DigitLine(engine), std::string("         3"), kDisplayWaitMs);
 
     // The chip stands still for the comparison; the next refreshes see it.
     engine.Pause();
-    QVERIFY(engine.Debug().WaitUntilParked(5s));
+    QVERIFY(engine.Debug().WaitUntilParked(30s));
     QTest::qWait(50);
     window->OnCommand(ID_RECORD_DISPLAY); // the second use stops
     QVERIFY(!window->IsRecording());

@@ -2,6 +2,8 @@
 // with its files, and a stand-in user who answers the menus and dialogs the window opens.
 #pragma once
 
+#include "display/DisplayText.h"
+#include "engine/CEmuEngine.h"
 #include "formats/ConfigFile.h"
 #include "formats/FirmwareImage.h"
 #include "formats/Scramble.h"
@@ -15,8 +17,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +63,19 @@ inline void Wheel(QWidget& window, int delta) {
                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&window, &event);
 }
+
+// The calculator's digit line as the chip's LCD memory holds it now, one character a digit
+// (' ' unlit): what a test waits for once it has typed a sum.
+inline std::string DigitLine(const CEmuEngine& engine) {
+    std::array<std::uint32_t, CEmuEngine::kLcdBufferWords> readout{};
+    engine.ReadLcd(0, readout);
+    const DisplayContents shown = DecodeDisplay(LitSegments(readout));
+    return std::string(shown.digits.begin(), shown.digits.end());
+}
+
+// How long a test waits for the firmware to show what it typed: generous, for a machine that
+// is busy with other work.
+inline constexpr int kDisplayWaitMs = 20000;
 
 // Lets posted events (commands, the login request, closing) run.
 inline void Settle() {

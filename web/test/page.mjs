@@ -24,6 +24,8 @@ const puppeteer = createRequire(join(out, 'package.json'))('puppeteer-core');
 
 // How long a finger stays on a key, and the pause after it.
 const kPressMs = 100;
+// How long the page may take to show what a test waits for.
+const kDeadlineMs = 20000;
 
 const kTypes = {
     '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
@@ -75,8 +77,12 @@ before(async () => {
     });
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
-    // The firmware's start: clearing the display and reaching its key loop.
-    await new Promise((done) => setTimeout(done, 1000));
+    // The firmware's start: it has cleared the display to 0 and waits in its key loop, halted
+    // (run state 4), for the first key.
+    await page.waitForFunction(() => {
+        const m = window.tq580Page.m;
+        return /digits: \| +0\|/.test(m.UTF8ToString(m._tq580_display_text())) && m._tq580_run_state() === 4;
+    }, { timeout: kDeadlineMs, polling: 50 });
 });
 
 after(async () => {
@@ -133,12 +139,14 @@ function readDisplay() {
     });
 }
 
-// Waits for the display to show these digits (the firmware answers within a few frames).
+// Waits for the display to show these digits: the firmware answers within a few frames, and a
+// machine busy with other work takes longer.
 async function expectDigits(digits) {
     let display;
-    for (let tries = 0; tries < 20; ++tries) {
+    const deadline = Date.now() + kDeadlineMs;
+    for (;;) {
         display = await readDisplay();
-        if (display.digits === `digits: ${digits}`) {
+        if (display.digits === `digits: ${digits}` || Date.now() > deadline) {
             break;
         }
         await pause(100);
