@@ -36,8 +36,7 @@ inline std::unique_ptr<CEmuEngine> EngineWithProgram(std::string_view source,
 }
 
 // Waits until the worker has ended; false when it did not within the limit.
-inline bool WaitForIdle(const CEmuEngine& engine,
-                        std::chrono::milliseconds limit = kDeadline) {
+inline bool WaitForIdle(const CEmuEngine& engine, std::chrono::milliseconds limit = kDeadline) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!engine.IsWorkerIdle()) {
         if (std::chrono::steady_clock::now() > end) {
