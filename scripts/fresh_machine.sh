@@ -211,10 +211,26 @@ clone() {
     git -C "$fresh/work/main" log -1 --oneline
 }
 
+# The site's own certificate authorities (a network that inspects HTTPS signs with one): what
+# this machine trusts beyond Debian's list is part of the network, not of the machine, so the
+# root trusts it too, for npm (Node's extra certificates). Nothing else is taken over.
+site_ca=""
+trust_site_authorities() {
+    local cas=()
+    for ca in /usr/local/share/ca-certificates/*.crt /usr/local/share/ca-certificates/*/*.crt; do
+        [ -f "$ca" ] && cas+=("$ca")
+    done
+    ((${#cas[@]})) || return 0
+    cat "${cas[@]}" >"$fresh/etc/tq580-site-authorities.pem"
+    site_ca=/etc/tq580-site-authorities.pem
+    echo "fresh_machine: the root trusts this site's ${#cas[@]} certificate authorities (for npm)"
+}
+
 # A command as root inside the root, in the clone, with a clean environment.
 in_root() {
     chroot "$fresh" /usr/bin/env -i HOME=/root TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        ${site_ca:+NODE_EXTRA_CA_CERTS=$site_ca} \
         /bin/bash -c 'cd /work/main && exec "$@"' bash "$@"
 }
 
@@ -237,6 +253,7 @@ fi
 run_stage "clone of HEAD" clone clone
 
 cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+trust_site_authorities
 mount_in_root proc -t proc proc
 mount_in_root sys -t sysfs sysfs
 mount_in_root dev --bind /dev
