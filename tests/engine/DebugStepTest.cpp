@@ -76,6 +76,39 @@ TEST(Debug, StepOverStopsAtABreakpointInTheCallee) {
     EXPECT_EQ(p.Pc(), p.Label("inner"));
 }
 
+// A routine that calls itself: four levels deep, so that its CALL runs at three of them; the
+// return to each level counts in 0x46.
+constexpr std::string_view kRecursion = R"(
+        .org  0
+        JMP   start
+        .org  0x20
+start:  LDL   4
+        STA   0x45
+        CALL  rec
+        JMP   start
+rec:    DJNZF 0x45, rcall
+        RET
+rcall:  CALL  rec
+rafter: INCF  0x46
+        RET
+)";
+
+TEST(Debug, StepOverARecursiveCallReturnsAtTheSameLevel) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        DebuggedProgram p = ManualRun(kRecursion);
+        for (int i = 0; i < level; ++i) { // standing on the target, the next run-to goes deeper
+            ASSERT_EQ(p.engine->RunTo(p.Label("rcall")), StopReason::Step);
+        }
+        const int sp = p.Sp();
+        ASSERT_EQ(p.engine->StepOver(), StopReason::Step);
+        EXPECT_EQ(p.Pc(), p.Label("rafter"));
+        EXPECT_EQ(p.Sp(), sp);
+        EXPECT_EQ(p.Cell(0x46), 3 - level); // the deeper levels have all returned
+        EXPECT_EQ(p.Cell(0x45), 0);
+    }
+}
+
 TEST(Debug, StepOutReturnsAboveTheCurrentLevel) {
     DebuggedProgram p = ManualRun(kCalls);
     ASSERT_EQ(p.engine->RunTo(p.Label("inner")), StopReason::Step);
