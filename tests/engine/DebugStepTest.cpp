@@ -153,6 +153,29 @@ TEST(Debug, BreakpointStopsBeforeItsInstructionAfterItsHitLimit) {
     }
 }
 
+// A stop at a breakpoint holds the fetch of its instruction; that instruction runs first when
+// the chip goes on, and the very next fetch is looked at again.
+TEST(Debug, TheInstructionAfterAHeldOneStillStops) {
+    enum class Next { Breakpoint, RunTo };
+    for (const Next next : {Next::Breakpoint, Next::RunTo}) {
+        SCOPED_TRACE(next == Next::Breakpoint ? "breakpoint" : "run-to");
+        DebuggedProgram p = ManualRun(kCalls);
+        const std::uint32_t held = p.Label("after3");
+        p.engine->Debug().SetBreakpoint(held, true);
+        ASSERT_EQ(p.engine->Resume(), StopReason::Breakpoint);
+        ASSERT_EQ(p.Pc(), held);
+        if (next == Next::Breakpoint) {
+            p.engine->Debug().SetBreakpoint(held + 1, true);
+            EXPECT_EQ(p.engine->Resume(), StopReason::Breakpoint);
+        } else {
+            EXPECT_EQ(p.engine->RunTo(held + 1), StopReason::Step);
+        }
+        EXPECT_EQ(p.Pc(), held + 1);
+        EXPECT_EQ(p.Cell(0x41), 1); // the held instruction ran, once
+        EXPECT_EQ(p.Cell(0x43), 3);
+    }
+}
+
 // Timer 1 interrupts a loop; the handler counts its entries.
 constexpr std::string_view kTimerLoop = R"(
         .org  0
