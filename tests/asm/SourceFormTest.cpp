@@ -1,7 +1,7 @@
 // The disassembler's source form assembles back to the same image: over every row of both
 // families, over data and words that are no instruction, over a branch into the middle of a
-// two-word instruction, over the edges of pages and 64 K halves, and with the names of a
-// symbol file.
+// two-word instruction, over the edges of pages and 64 K halves, over zero words at the end of
+// the image, and with the names of a symbol file.
 
 #include "asm/SourceForm.h"
 
@@ -95,6 +95,18 @@ over:   DJNZA FSR0, next
          false,
          {"L_000005:", "        .org    0x001FFF", "        JMP   L_000005",
           "        DJNZA FSR0, L_010004", "        LCALL 0x12345"}},
+        // The last word gives the image its length: it is written out even in a run of zero
+        // words, which is left to .org only before it.
+        {"eight zero words at the end",
+         "        JMP   0\n        .dw   0, 0, 0, 0, 0, 0, 0, 0\n",
+         3,
+         false,
+         {"        NOP"}},
+        {"a longer run of zero words at the end",
+         "        JMP   0\n        .dw   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\n",
+         3,
+         false,
+         {"        .org    0x00000C", "        NOP"}},
         {"names of a symbol file",
          R"(
         JMP   main

@@ -1,11 +1,13 @@
 // The chip's own time: the peripheral service counted in passes whether the core is busy or
 // halted, and the worker that sleeps over a halted chip's idle passes yet wakes at once for a
-// key or a stop; the worker's start and stop.
+// key or a stop; the speed factor; the worker's start and stop.
 
 #include "engine/EngineTestSupport.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace tq580 {
 namespace {
@@ -161,6 +163,38 @@ TEST_P(SleepingWorker, KeyAndStopEndTheSleepOfAHaltedChip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SleepingWorker, testing::Values(1, CEmuEngine::kUnlimited));
+
+// A speed factor runs the chip's time that many times faster than real time. The chip halts
+// with nothing ahead to end the halt, so the worker counts its passes from the clock as it
+// sleeps: the count follows the real time, however busy the host, and bounds on either side
+// of it need no tight margins. At most the passes of the whole run (and of the tick it began
+// in); at least half those of the time the chip was surely halted.
+TEST(Worker, SpeedFactorRunsTheChipsTimeThatManyTimesFaster) {
+    using std::chrono::steady_clock;
+    constexpr double kPassesPerSecond = 4'224'064;
+    const auto seconds = [](steady_clock::duration d) {
+        return std::chrono::duration<double>(d).count();
+    };
+    for (const int speed : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        auto engine = EngineWithProgram("BSET SYSCON, 1\nloop: HALT\nJMP loop\n");
+        engine->SetSpeed(speed);
+        const steady_clock::time_point started = steady_clock::now();
+        engine->StartEngine();
+        ASSERT_TRUE(Eventually([&] { return engine->GetRunState() == RunState::Halt; }));
+        const steady_clock::time_point halted = steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const steady_clock::time_point stopped = steady_clock::now();
+        engine->StopEngine();
+        ASSERT_TRUE(WaitForIdle(*engine));
+        const steady_clock::time_point ended = steady_clock::now();
+
+        const double rate = speed * kPassesPerSecond;
+        const auto passes = static_cast<double>(engine->Passes());
+        EXPECT_LE(passes, rate * seconds(ended - started) + 2.0 * CEmuEngine::kPassesPerTick);
+        EXPECT_GE(passes, rate * seconds(stopped - halted) / 2);
+    }
+}
 
 } // namespace
 } // namespace tq580

@@ -76,6 +76,39 @@ TEST(Debug, StepOverStopsAtABreakpointInTheCallee) {
     EXPECT_EQ(p.Pc(), p.Label("inner"));
 }
 
+// A routine that calls itself: four levels deep, so that its CALL runs at three of them; the
+// return to each level counts in 0x46.
+constexpr std::string_view kRecursion = R"(
+        .org  0
+        JMP   start
+        .org  0x20
+start:  LDL   4
+        STA   0x45
+        CALL  rec
+        JMP   start
+rec:    DJNZF 0x45, rcall
+        RET
+rcall:  CALL  rec
+rafter: INCF  0x46
+        RET
+)";
+
+TEST(Debug, StepOverARecursiveCallReturnsAtTheSameLevel) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        DebuggedProgram p = ManualRun(kRecursion);
+        for (int i = 0; i < level; ++i) { // standing on the target, the next run-to goes deeper
+            ASSERT_EQ(p.engine->RunTo(p.Label("rcall")), StopReason::Step);
+        }
+        const int sp = p.Sp();
+        ASSERT_EQ(p.engine->StepOver(), StopReason::Step);
+        EXPECT_EQ(p.Pc(), p.Label("rafter"));
+        EXPECT_EQ(p.Sp(), sp);
+        EXPECT_EQ(p.Cell(0x46), 3 - level); // the deeper levels have all returned
+        EXPECT_EQ(p.Cell(0x45), 0);
+    }
+}
+
 TEST(Debug, StepOutReturnsAboveTheCurrentLevel) {
     DebuggedProgram p = ManualRun(kCalls);
     ASSERT_EQ(p.engine->RunTo(p.Label("inner")), StopReason::Step);
@@ -117,6 +150,29 @@ TEST(Debug, BreakpointStopsBeforeItsInstructionAfterItsHitLimit) {
         p.engine->Debug().SetBreakpoint(p.Label("loop"), true);
         ASSERT_EQ(p.engine->Resume(), StopReason::Breakpoint);
         EXPECT_EQ(p.Pc(), p.Label("loop"));
+    }
+}
+
+// A stop at a breakpoint holds the fetch of its instruction; that instruction runs first when
+// the chip goes on, and the very next fetch is looked at again.
+TEST(Debug, TheInstructionAfterAHeldOneStillStops) {
+    enum class Next { Breakpoint, RunTo };
+    for (const Next next : {Next::Breakpoint, Next::RunTo}) {
+        SCOPED_TRACE(next == Next::Breakpoint ? "breakpoint" : "run-to");
+        DebuggedProgram p = ManualRun(kCalls);
+        const std::uint32_t held = p.Label("after3");
+        p.engine->Debug().SetBreakpoint(held, true);
+        ASSERT_EQ(p.engine->Resume(), StopReason::Breakpoint);
+        ASSERT_EQ(p.Pc(), held);
+        if (next == Next::Breakpoint) {
+            p.engine->Debug().SetBreakpoint(held + 1, true);
+            EXPECT_EQ(p.engine->Resume(), StopReason::Breakpoint);
+        } else {
+            EXPECT_EQ(p.engine->RunTo(held + 1), StopReason::Step);
+        }
+        EXPECT_EQ(p.Pc(), held + 1);
+        EXPECT_EQ(p.Cell(0x41), 1); // the held instruction ran, once
+        EXPECT_EQ(p.Cell(0x43), 3);
     }
 }
 

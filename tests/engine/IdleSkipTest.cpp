@@ -1,7 +1,8 @@
 // The halted chip's idle passes taken at once: on every family-3 model, programs that halt with
-// timer 1 running (with and without its halt wake-up, with and without its interrupt) and keys
-// pressed during the halt run once pass by pass and once with the idle passes skipped; the two
-// chips must agree in every cell at every key event and at the end.
+// timer 1 running (with and without its halt wake-up, with and without its interrupt), with a
+// timer that stands still in halt running beside it, and keys pressed during the halt run once
+// pass by pass and once with the idle passes skipped; the two chips must agree in every cell at
+// every key event and at the end.
 
 #include "engine/ChipStateCompare.h"
 #include "engine/EngineTestSupport.h"
@@ -25,6 +26,10 @@ struct Scenario {
     int select;
     bool haltWake;
     bool interrupt;
+    // Timer 0 or 2, started with this reload (no interrupt): it counts while the core runs and
+    // stands still in halt, so a skip must leave it where it was. -1: none.
+    int awakeTimer = -1;
+    int awakeReload = 0;
 };
 
 const Scenario kScenarios[] = {
@@ -32,17 +37,22 @@ const Scenario kScenarios[] = {
     {"timer 1 wakes, no interrupt", true, 2, 1, true, false},
     {"timer 1 counts without waking, keys wake", true, 5, 0, false, true},
     {"no timer, keys wake", false, 0, 0, false, false},
+    {"timer 1 wakes, timer 0 stands still in halt", true, 3, 0, true, true, 0, 25},
+    {"timer 1 wakes, timer 2 stands still in halt", true, 2, 0, true, false, 2, 30},
 };
 
 const char* const kModels[] = {"RK7040", "RK7021", "RK7030", "RK7050"};
 
-// Common RAM cells the program counts in: wake-ups of the main loop and timer interrupts.
+// Common RAM cells the program counts in: wake-ups of the main loop, timer interrupts, and two
+// for the busy loop before the first halt.
 constexpr int kWakeCell = 2;
 constexpr int kIsrCell = 3;
+constexpr int kBusyCell = 4;
 
 // The program, with the model's register addresses as constants: it arms key line 0 to wake
 // the chip (PWKE bit 0, the lines pulled high where the model has a pull level, KLOW), starts
-// timer 1 as the scenario says, then halts in a loop that counts its wake-ups.
+// timer 1 and the timer that stands still in halt as the scenario says, lets the latter count
+// for a while, then halts in a loop that counts its wake-ups.
 std::string Program(const char* model, const Scenario& s) {
     const RegisterMap& m = ChipModelFor(kFamily3, model).Map();
     const TimerRegs& t1 = m.timers[1];
@@ -50,6 +60,12 @@ std::string Program(const char* model, const Scenario& s) {
     control |= s.haltWake ? 1 << t1.haltWake.bit : 0;
     const bool enableInControl = t1.enable.reg == t1.control;
     control |= s.interrupt && enableInControl ? 1 << t1.enable.bit : 0;
+    // Prescale 1, the inhibit bit clear; on models where it shares timer 1's control register,
+    // one write starts both.
+    const TimerRegs* awake = s.awakeTimer >= 0 ? &m.timers[s.awakeTimer] : nullptr;
+    const int awakeControl = awake != nullptr ? 1 << awake->run.bit : 0;
+    const bool sharedControl = awake != nullptr && awake->control == t1.control;
+    control |= sharedControl ? awakeControl : 0;
 
     std::ostringstream p;
     p << "q_sys = " << int{m.syscon} << "\nq_gie = " << int{m.gieBit}
@@ -58,7 +74,7 @@ std::string Program(const char* model, const Scenario& s) {
       << "\nq_tif = " << int{m.tif} << "\nq_pie = " << int{m.pie} << "\nq_pif = " << int{m.pif}
       << "\nq_pwke = " << int{m.pwke} << "\nq_klow = " << int{m.klow.reg}
       << "\nq_klowb = " << int{m.klow.bit} << "\nq_wake = " << m.sfrLimit + kWakeCell
-      << "\nq_isr = " << m.sfrLimit + kIsrCell << "\n";
+      << "\nq_isr = " << m.sfrLimit + kIsrCell << "\nq_busy = " << m.sfrLimit + kBusyCell << "\n";
     const bool pullLevel = m.ports[0].pullLevel != kNoReg;
     if (pullLevel) {
         p << "q_p0pl = " << int{m.ports[0].pullLevel} << "\n";
@@ -83,6 +99,14 @@ start:  BSET  q_sys, 1          ; HALT halts
         p << "        LDL   0xFF\n        STA   q_p0pl            ; key lines idle high\n";
     }
     p << "        BSET  q_klow, q_klowb\n";
+    if (awake != nullptr) {
+        p << "        LDL   " << s.awakeReload << "\n        STA   " << int{awake->reloadLow}
+          << "\n";
+        if (!sharedControl) {
+            p << "        LDL   " << awakeControl << "\n        STA   " << int{awake->control}
+              << "\n";
+        }
+    }
     if (s.timer) {
         p << "        LDL   " << s.reload << "\n        STA   q_t1r\n        LDL   " << control
           << "\n        STA   q_t1c\n";
@@ -92,6 +116,10 @@ start:  BSET  q_sys, 1          ; HALT halts
     }
     if (s.interrupt) {
         p << "        BSET  q_sys, q_gie\n";
+    }
+    if (awake != nullptr) { // some 5000 loops: the timer overflows once
+        p << "        LDL   20\n        STA   q_busy\nbusy:   DJNZF q_busy + 1, busy\n"
+          << "        DJNZF q_busy, busy\n";
     }
     p << R"(
 loop:   HALT
@@ -181,6 +209,10 @@ TEST_P(IdleSkipTest, SkippedIdlePassesLeaveTheSameChipAsPassesOneByOne) {
         }
         if (s.interrupt) {
             EXPECT_GT(cpu.commonRam[kIsrCell], 0) << "the timer interrupt is taken";
+        }
+        if (s.awakeTimer >= 0) {
+            const int flag = cpu.Map().timers[s.awakeTimer].traits.flagBit;
+            EXPECT_EQ(cpu.sfr.RawRegBit(cpu.Map().tif, flag), 1) << "the timer counted awake";
         }
     }
 }

@@ -217,6 +217,17 @@ std::size_t FieldOf(const std::vector<std::uint8_t>& file, const char (&tag)[5],
 // UNIT: three timers of 8 bytes, then the system clock's six fields.
 constexpr std::size_t kClockField = 24;
 
+// ENGN: the pass count (8 bytes), then the passes since the last pacing wait.
+constexpr std::size_t kSliceCounterField = 8;
+
+std::vector<std::uint8_t> WithSliceCounter(std::vector<std::uint8_t> f, std::uint32_t passes) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        f[FieldOf(f, "ENGN", kSliceCounterField + i)] =
+            static_cast<std::uint8_t>(passes >> (8 * i));
+    }
+    return WithChecksum(f);
+}
+
 struct BadFile {
     const char* what;
     std::vector<std::uint8_t> (*change)(std::vector<std::uint8_t>);
@@ -338,6 +349,9 @@ const BadFile kBadFiles[] = {
          return WithChecksum(f);
      },
      SnapshotError::BadValue, "system clock"},
+    {"a pacing tick one pass longer than any",
+     [](auto f) { return WithSliceCounter(f, CEmuEngine::kPassesPerPacingWait + 1); },
+     SnapshotError::BadValue, "engine counters"},
     {"another bank count",
      [](auto f) {
          f[FirstSection(f) + 8] = 17;
@@ -376,6 +390,18 @@ TEST(SnapshotRefused, EveryBadFileIsRefusedWithItsReasonAndTheChipUnchanged) {
     }
     ASSERT_FALSE(LoadSnapshot(*target, good)) << "the unchanged file loads";
     test::ExpectSameChip(*target, *saved);
+}
+
+// The passes since the last pacing wait reach 66000 on the last pass of a tick: a chip saved
+// then loads with that count.
+TEST(Snapshot, AChipSavedOnTheLastPassOfAPacingTickLoads) {
+    auto saved = test::EngineWithProgram(BusyProgram("RK7030"));
+    const std::vector<std::uint8_t> file =
+        WithSliceCounter(SaveSnapshot(*saved), CEmuEngine::kPassesPerPacingWait);
+    auto target = test::EngineWithProgram(BusyProgram("RK7030"));
+    const SnapshotProblem problem = LoadSnapshot(*target, file);
+    ASSERT_FALSE(problem) << problem.message;
+    EXPECT_EQ(target->SliceCounter(), CEmuEngine::kPassesPerPacingWait);
 }
 
 TEST(SnapshotRefused, EveryTruncationIsRefused) {
