@@ -11,8 +11,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 runs="${1:-5}"
 
-# The filter of the test command's ThreadSanitizer stage.
-threaded='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*:Debug*:*/DebugWorker*'
+# A script of its own: nothing after it runs with the sanitizers' options.
+source scripts/test_settings.sh
+threaded="$TQ580_THREADED_TESTS"
 for needed in build/tests/tq580_chip_tests build-sanitize/tests/tq580_chip_tests \
     build-tsan/tests/tq580_thread_tests build/web/tq580-chip.js; do
     [ -e "$needed" ] || {
@@ -47,10 +48,8 @@ sleep 20 # the compilers are running
 for ((run = 1; run <= runs; run++)); do
     echo "== run $run of $runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
     build/tests/tq580_chip_tests --gtest_brief=1 --gtest_filter="$threaded:ChipTime*"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        build-sanitize/tests/tq580_chip_tests --gtest_brief=1 --gtest_filter="$threaded:ChipTime*"
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        build-tsan/tests/tq580_thread_tests --gtest_brief=1 --gtest_filter="$threaded"
+    build-sanitize/tests/tq580_chip_tests --gtest_brief=1 --gtest_filter="$threaded:ChipTime*"
+    build-tsan/tests/tq580_thread_tests --gtest_brief=1 --gtest_filter="$threaded"
     ctest --test-dir build --output-on-failure -R '^e2e\.' | grep -E "tests passed|tests failed|Failed|\*\*\*"
     node web/test/api.mjs build/web/tq580-chip.js build/web/ZR907.sim | grep -E "^# (pass|fail)"
     node web/test/run_rows.mjs build/web/tq580-chip.js build/web/ZR907.sim \

@@ -45,17 +45,15 @@ TQ580_BUILD_TARGET=tq580_chip_tests bash scripts/build.sh build-sanitize -DCMAKE
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DTQ580_SANITIZE=ON -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 stage "tests under the sanitizers"
 # One process for all tests: much faster than a process per test under the sanitizers.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build-sanitize/tests/tq580_chip_tests --gtest_brief=1
+(source scripts/test_settings.sh && build-sanitize/tests/tq580_chip_tests --gtest_brief=1)
 
 stage "build with ThreadSanitizer"
 TQ580_BUILD_TARGET=tq580_thread_tests bash scripts/build.sh build-tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ580_TSAN=ON -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 stage "threaded tests under ThreadSanitizer"
 # The tests in which the worker thread and the user-interface side meet.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    build-tsan/tests/tq580_thread_tests --gtest_brief=1 \
-    --gtest_filter='Worker*:*SleepingWorker*:EndToEnd*:*Thread*:*Concurren*:Debug*:*/DebugWorker*'
+(source scripts/test_settings.sh &&
+    build-tsan/tests/tq580_thread_tests --gtest_brief=1 --gtest_filter="$TQ580_THREADED_TESTS")
 
 stage "fuzz targets (libFuzzer, a bounded number of inputs each)"
 bash scripts/fuzz.sh

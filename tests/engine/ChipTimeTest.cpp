@@ -49,9 +49,13 @@ std::string TimerProgram(bool halted) {
     return source;
 }
 
+// A cell of the common RAM by its data address (it begins after the registers).
+int RamCell(const CCpu& cpu, unsigned address) {
+    return cpu.commonRam[address - cpu.sfrCount];
+}
+
 int Overflows(const CCpu& cpu) {
-    constexpr unsigned kSfrLimit = 0x37;
-    return cpu.commonRam[0x50 - kSfrLimit] + 256 * cpu.commonRam[0x51 - kSfrLimit];
+    return RamCell(cpu, 0x50) + 256 * RamCell(cpu, 0x51);
 }
 
 // Over 792012 passes (two whole cycles of the schedule) the chip gets exactly 6250 services,
@@ -110,7 +114,7 @@ loop:   HALT
 )";
 
 int KeyWakes(const CCpu& cpu) {
-    return cpu.commonRam[0x50 - 0x37];
+    return RamCell(cpu, 0x50);
 }
 
 // The engine's side of the wake, pass by pass on the test's own thread: a key that ends the halt

@@ -6,9 +6,7 @@
 #include "engine/EngineTestSupport.h"
 
 #include <array>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace tq580 {
 namespace {
