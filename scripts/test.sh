@@ -44,8 +44,10 @@ stage "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 TQ580_BUILD_TARGET=tq580_chip_tests bash scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DTQ580_SANITIZE=ON -DTQ580_BUILD_BENCH=OFF -DTQ580_CHIP_ONLY=ON
 stage "tests under the sanitizers"
-# One process for all tests: much faster than a process per test under the sanitizers.
-(source scripts/test_settings.sh && build-sanitize/tests/tq580_chip_tests --gtest_brief=1)
+# A process per core, each running its share of the tests: much faster than a process per test
+# under the sanitizers.
+(source scripts/test_settings.sh &&
+    bash scripts/sharded_tests.sh build-sanitize/tests/tq580_chip_tests --gtest_brief=1)
 
 stage "build with ThreadSanitizer"
 TQ580_BUILD_TARGET=tq580_thread_tests bash scripts/build.sh build-tsan \
