@@ -3,6 +3,7 @@
 #include "engine/CEmuEngine.h"
 #include "engine/SnapshotFile.h"
 #include "engine/SnapshotState.h"
+#include "platform/PrintableText.h"
 
 #include <string>
 
@@ -21,16 +22,28 @@ SnapshotProblem CompareIdentity(const SnapshotIdentity& saved, const SnapshotIde
                                                 FamilyText(current.family)};
     }
     if (saved.modelName != current.modelName) {
-        return {SnapshotError::OtherModel, "the snapshot is of model \"" + saved.modelName +
+        // The saved name is the file's: quoted as text, never as lines or terminal controls.
+        return {SnapshotError::OtherModel, "the snapshot is of model \"" +
+                                               PrintableText(saved.modelName, 64) +
                                                "\", the engine runs \"" + current.modelName + "\""};
     }
-    if (saved.bankCount != current.bankCount || saved.lcdBankCount != current.lcdBankCount ||
-        saved.line3Option != current.line3Option || saved.line7Option != current.line7Option ||
-        saved.commonRamSize != current.commonRamSize) {
-        return {SnapshotError::OtherSizes,
-                "the snapshot's RAM banks (" + std::to_string(saved.bankCount) +
-                    "), LCD banks or line options differ from the engine's (" +
-                    std::to_string(current.bankCount) + " RAM banks)"};
+    // The first of the sizes that differs, with both values: the message says which it is.
+    const struct {
+        const char* what;
+        int saved, current;
+    } sizes[] = {
+        {"RAM banks", saved.bankCount, current.bankCount},
+        {"LCD banks", saved.lcdBankCount, current.lcdBankCount},
+        {"line 3 option", saved.line3Option, current.line3Option},
+        {"line 7 option", saved.line7Option, current.line7Option},
+        {"common RAM size", saved.commonRamSize, current.commonRamSize},
+    };
+    for (const auto& size : sizes) {
+        if (size.saved != size.current) {
+            return {SnapshotError::OtherSizes,
+                    std::string("the snapshot's ") + size.what + " (" + std::to_string(size.saved) +
+                        ") differ from the engine's (" + std::to_string(size.current) + ")"};
+        }
     }
     if (saved.imageWords != current.imageWords || saved.programHash != current.programHash) {
         return {SnapshotError::OtherImage,

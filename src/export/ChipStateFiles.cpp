@@ -1,6 +1,8 @@
 #include "export/ChipStateFiles.h"
 
+#include "platform/OutsideFile.h"
 #include "ui/MessageBox.h"
+#include "ui/ShownText.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +93,7 @@ bool MayReplaceFile(QWidget* owner, const QString& appName, const QString& path)
         return true;
     }
     const int answer = ShowMessage(owner, appName,
-                                   QStringLiteral("The file ") + info.fileName() +
+                                   QStringLiteral("The file ") + ShownFileName(path) +
                                        QStringLiteral(" already exists.\n") +
                                        QStringLiteral("Do you want to replace it?"),
                                    kMbYesNo | kMbIconQuestion);
@@ -99,31 +101,29 @@ bool MayReplaceFile(QWidget* owner, const QString& appName, const QString& path)
 }
 
 StateFileBytes ReadStateFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, file.errorString()};
-    }
-    if (file.size() > kMaxStateFileBytes) {
+    const auto limit = static_cast<std::uint64_t>(kMaxStateFileBytes);
+    const OutsideFile file =
+        ReadOutsideFile(std::filesystem::path(QFile::encodeName(path).toStdString()), limit);
+    if (file.problem == FileProblem::TooLarge) {
         return {{}, QStringLiteral("The file is larger than any chip state.")};
     }
-    // One byte more than any state may have: a file that grows while it is read shows.
-    QByteArray bytes = file.read(kMaxStateFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return {{}, file.errorString()};
+    if (!file.Read()) {
+        return {{},
+                QStringLiteral("The file cannot be read: ") +
+                    QString::fromStdString(DescribeFileProblem(file, limit)) + QLatin1Char('.')};
     }
-    if (bytes.size() > kMaxStateFileBytes) {
-        return {{}, QStringLiteral("The file is larger than any chip state.")};
-    }
-    return {std::move(bytes), {}};
+    return {QByteArray(reinterpret_cast<const char*>(file.bytes.data()),
+                       static_cast<qsizetype>(file.bytes.size())),
+            {}};
 }
 
 QString StateNotSavedText(const QString& path, const QString& reason) {
-    return QStringLiteral("The chip state could not be saved as ") + QFileInfo(path).fileName() +
+    return QStringLiteral("The chip state could not be saved as ") + ShownFileName(path) +
            QStringLiteral(".\n") + reason;
 }
 
 QString StateNotLoadedText(const QString& path, const QString& reason) {
-    return QStringLiteral("The chip state was not loaded from ") + QFileInfo(path).fileName() +
+    return QStringLiteral("The chip state was not loaded from ") + ShownFileName(path) +
            QStringLiteral(".\n") + reason;
 }
 

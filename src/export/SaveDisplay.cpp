@@ -2,6 +2,7 @@
 
 #include "export/ImageFile.h"
 #include "ui/MessageBox.h"
+#include "ui/ShownText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -65,13 +66,13 @@ int SaveDisplayAs(QWidget* owner, const QString& appName, const SaveChoice& choi
     const SaveTarget target = ResolveSaveTarget(choice.path, choice.filterIndex);
     if (!target.type) {
         ShowMessage(owner, appName,
-                    QStringLiteral("Don't save a screen display as ") + target.fileName,
+                    QStringLiteral("Don't save a screen display as ") + ShownText(target.fileName),
                     kMbOk | kMbIconError);
         return -1;
     }
     if (FileExists(target.path)) {
         const int answer = ShowMessage(owner, appName,
-                                       QStringLiteral("The file ") + target.fileName +
+                                       QStringLiteral("The file ") + ShownText(target.fileName) +
                                            QStringLiteral(" already exists.\n") +
                                            QStringLiteral("Do you want to replace it?"),
                                        kMbYesNo | kMbIconQuestion);
@@ -86,8 +87,8 @@ int SaveDisplayAs(QWidget* owner, const QString& appName, const SaveChoice& choi
     }
     if (const QString error = WriteImageFile(*target.type, target.path, image); !error.isEmpty()) {
         ShowMessage(owner, appName,
-                    QStringLiteral("The screen display could not be saved as ") + target.fileName +
-                        QStringLiteral(".\n") + error,
+                    QStringLiteral("The screen display could not be saved as ") +
+                        ShownText(target.fileName) + QStringLiteral(".\n") + error,
                     kMbOk | kMbIconError);
         return -1;
     }

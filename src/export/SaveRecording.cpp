@@ -2,8 +2,11 @@
 
 #include "export/ReplaceFile.h"
 #include "export/SaveDisplay.h"
+#include "platform/ReplacingFile.h"
 #include "ui/MessageBox.h"
+#include "ui/ShownText.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -38,14 +41,14 @@ std::optional<QString> AcceptRecordingPath(QWidget* owner, const QString& appNam
     if (!path) {
         ShowMessage(owner, appName,
                     QStringLiteral("Don't save a display recording as ") +
-                        QFileInfo(chosenPath).fileName(),
+                        ShownFileName(chosenPath),
                     kMbOk | kMbIconError);
         return std::nullopt;
     }
     const QFileInfo target(*path);
     if (target.exists() || target.isSymLink()) {
         const int answer = ShowMessage(owner, appName,
-                                       QStringLiteral("The file ") + target.fileName() +
+                                       QStringLiteral("The file ") + ShownFileName(*path) +
                                            QStringLiteral(" already exists.\n") +
                                            QStringLiteral("Do you want to replace it?"),
                                        kMbYesNo | kMbIconQuestion);
@@ -89,6 +92,29 @@ QString WriteRecordingFile(const QString& path, const std::vector<std::uint8_t>&
     }
     return WriteFileReplacing(path, QByteArray(reinterpret_cast<const char*>(gif.data()),
                                                static_cast<qsizetype>(gif.size())));
+}
+
+RecordingFile::RecordingFile(const QString& path)
+    : m_path(path), m_file(std::make_unique<ReplacingFile>(
+                        std::filesystem::path(QFile::encodeName(path).toStdString()))) {}
+
+RecordingFile::~RecordingFile() = default;
+
+QString RecordingFile::Open() {
+    const std::string problem = m_file->Open();
+    return problem.empty() ? QString() : CauseAsSentence(problem);
+}
+
+QString RecordingFile::Finish(const std::vector<std::uint8_t>& gif) {
+    if (gif.empty()) {
+        m_file->Discard();
+        return QStringLiteral("The recording could not be encoded.");
+    }
+    std::string problem = m_file->Write(gif);
+    if (problem.empty()) {
+        problem = m_file->Commit();
+    }
+    return problem.empty() ? QString() : CauseAsSentence(problem);
 }
 
 } // namespace tq580

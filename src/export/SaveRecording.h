@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,8 @@ class QFileDialog;
 class QWidget;
 
 namespace tq580 {
+
+class ReplacingFile;
 
 // Sets up the save dialog as the display's: title "Save As", Qt's own dialog, the folder, no
 // overwrite prompt of its own and no default suffix; the initial name "recording" and the one
@@ -40,5 +43,26 @@ RgbPicture PictureFromImage(const QImage& image);
 // Writes the GIF's bytes through a temporary file renamed into place. Empty on success, else
 // the reason.
 QString WriteRecordingFile(const QString& path, const std::vector<std::uint8_t>& gif);
+
+// The file a recording goes to, made when the recording starts: a folder that cannot be written
+// shows then, not after minutes of recording. Its bytes go in when the recording stops, and it
+// is renamed into place; a file never finished leaves nothing behind.
+class RecordingFile {
+public:
+    explicit RecordingFile(const QString& path);
+    ~RecordingFile();
+    RecordingFile(const RecordingFile&) = delete;
+    RecordingFile& operator=(const RecordingFile&) = delete;
+
+    // Makes the file; the reason as a sentence when it cannot be made, else empty.
+    QString Open();
+    // Writes the GIF and puts the file in place; the reason when that fails, else empty.
+    QString Finish(const std::vector<std::uint8_t>& gif);
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<ReplacingFile> m_file;
+};
 
 } // namespace tq580

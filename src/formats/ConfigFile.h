@@ -22,6 +22,9 @@ inline constexpr char kConfigFileName[] = "config.cfg";
 inline constexpr std::size_t kMaxConfigFieldBytes = 255;
 // Two length bytes, the flag and the checksum: an empty name and password.
 inline constexpr std::size_t kMinConfigFileBytes = 5;
+// Far above the largest file the fields make (515 bytes, and extra bytes are allowed): a larger
+// file is not read.
+inline constexpr std::uint64_t kMaxConfigFileBytes = 1024 * 1024;
 
 struct LoginConfig {
     std::string userName; // one byte a character, as stored

@@ -2,6 +2,8 @@
 // no header, usually scrambled with the build's key.
 #pragma once
 
+#include "platform/OutsideFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,17 +25,8 @@ inline constexpr std::uint64_t kImageFileReadBytes = std::uint64_t{2} * kImageMa
 std::vector<std::uint16_t> WordsFromBytes(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> BytesFromWords(std::span<const std::uint16_t> words);
 
-// What kept an image file from being read.
-enum class ImageFileProblem {
-    None,
-    Missing,      // no such file, or a folder on the way is missing
-    NoPermission, // the file or a folder on the way may not be read
-    Folder,
-    Fifo,      // refused without opening: reading would wait for a writer
-    Device,    // a character or block device
-    NotAFile,  // a socket or another kind of file that is no regular file
-    ReadFailed // the system refused; systemError says why
-};
+// What kept an image file from being read: an image is read as any outside file is.
+using ImageFileProblem = FileProblem;
 
 struct ImageFileContents {
     ImageFileProblem problem = ImageFileProblem::None;

@@ -24,7 +24,9 @@ QMessageBox::Icon IconOf(unsigned style) {
 
 } // namespace
 
-void SetMessageHook(MessageHook hook) { g_messageHook = hook; }
+void SetMessageHook(MessageHook hook) {
+    g_messageHook = hook;
+}
 
 int ShowMessage(QWidget* owner, const QString& caption, const QString& text, unsigned style) {
     const QString title = caption.isEmpty() ? QStringLiteral("Error") : caption;
@@ -35,6 +37,8 @@ int ShowMessage(QWidget* owner, const QString& caption, const QString& text, uns
         owner = QApplication::activeWindow();
     }
     QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
+    // Messages quote file names and file contents: never taken for markup ("<i>" in a name).
+    box.setTextFormat(Qt::PlainText);
     const bool yesNo = (style & 0x000Fu) == kMbYesNo;
     if (yesNo) {
         box.addButton(QMessageBox::Yes);

@@ -87,6 +87,52 @@ e2e_close
 left="$(find "$E2E_WORK/data/TQ580/temp" -type f 2>/dev/null)"
 [ -z "$left" ] || e2e_fail "temporary files left behind: $left"
 
+# --- the symbol file beside the image is a device, then a FIFO: F12 opens the debugger at once
+# (without the symbols), and the window stays responsive and closes.
+debugger_opens() {
+    xdotool windowfocus --sync "$E2E_WINDOW"
+    xdotool key F12
+    opened() { xdotool search --onlyvisible --name '^TQ580 Debugger' >/dev/null 2>&1; }
+    e2e_poll 30 opened || e2e_fail "F12 opened no debugger window ($1)"
+}
+fresh_case "symbol file that is a link to /dev/zero"
+rm -f "$E2E_WORK/start/ZR907.sym"
+ln -s /dev/zero "$E2E_WORK/start/ZR907.sym"
+e2e_start "$E2E_WORK/start"
+e2e_wait_for 30 "         0"
+debugger_opens "/dev/zero"
+e2e_click 7
+e2e_close
+fresh_case "symbol file that is a FIFO"
+rm -f "$E2E_WORK/start/ZR907.sym"
+mkfifo "$E2E_WORK/start/ZR907.sym"
+e2e_start "$E2E_WORK/start"
+e2e_wait_for 30 "         0"
+debugger_opens "FIFO"
+e2e_click 7
+e2e_close
+[ -p "$E2E_WORK/start/ZR907.sym" ] || e2e_fail "the FIFO was replaced"
+
+# --- Load State... on a FIFO: refused with one box, without waiting for a writer.
+fresh_case "Load State on a FIFO"
+mkfifo "$E2E_WORK/start/pipe.tq580state"
+e2e_start "$E2E_WORK/start"
+e2e_wait_for 30 "         0"
+xdotool windowfocus --sync "$E2E_WINDOW"
+xdotool key ctrl+shift+o
+dialog_open() {
+    DIALOG="$(xdotool search --onlyvisible --name '^Load State' 2>/dev/null | head -n 1)"
+    [ -n "$DIALOG" ]
+}
+e2e_poll 30 dialog_open || e2e_fail "Ctrl+Shift+O opened no file dialog"
+xdotool windowfocus --sync "$DIALOG" # its name field has the focus
+xdotool type --delay 50 "$E2E_WORK/start/pipe.tq580state"
+xdotool key Return
+close_box
+e2e_click 7
+e2e_close
+[ -p "$E2E_WORK/start/pipe.tq580state" ] || e2e_fail "the FIFO was replaced"
+
 # --- a second copy with another (or no) runtime folder but the same per-user folder.
 fresh_case "second copy in another environment"
 e2e_start "$E2E_WORK/start"
@@ -130,4 +176,4 @@ others="$(find "$E2E_WORK" -maxdepth 1 -name 'data-*' ! -name "data-"$'\xfe')"
 [ -z "$others" ] || e2e_fail "another data folder was made: $others"
 rm -rf "$odd_start" "$odd_data"
 
-echo "PASS: links, FIFOs, a second copy, a huge image and odd folder names are handled"
+echo "PASS: links, FIFOs, devices, a second copy, a huge image and odd folder names are handled"

@@ -358,6 +358,15 @@ const BadFile kBadFiles[] = {
          return WithChecksum(f);
      },
      SnapshotError::OtherSizes, "RAM banks"},
+    {"a model name that would print as lines and terminal controls",
+     [](auto f) {
+         const std::string_view model = "RK7030";
+         const auto at = std::search(f.begin(), f.end(), model.begin(), model.end());
+         const std::string_view forged = "R\n\x1B[0m"; // as long as the name it replaces
+         std::copy(forged.begin(), forged.end(), at);
+         return WithChecksum(f);
+     },
+     SnapshotError::OtherModel, "model \"R\\x0A\\x1B[0m\""},
     {"another image",
      [](auto f) {
          f[FirstSection(f) + 8 + 24] ^= 1;

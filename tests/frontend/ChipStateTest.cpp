@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tq580;
 using namespace tq580::testing;
@@ -230,6 +231,28 @@ void ChipStateTest::ARefusedFileChangesNothingAndTheCalculatorRunsOn() {
         QCOMPARE(Bytes(SaveSnapshot(engine)), before);
         QVERIFY(engine.Debug().IsParked()); // left as the load found it
         Unpark(engine);
+    }
+
+    // A FIFO is refused by its type, without waiting for a writer; a file name that would forge
+    // a line or markup in the box is quoted as text.
+    const QString fifo = Start().File("pipe.tq580state");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString odd = Start().File("<i>odd\nname.tq580state");
+    QVERIFY(WriteBytes(odd, "not a state"));
+    const struct {
+        QString path;
+        QString says;
+    } refused[] = {
+        {fifo, QStringLiteral("it is a FIFO, not a regular file")},
+        {odd, QStringLiteral("<i>odd\\x0Aname.tq580state")},
+    };
+    for (const auto& r : refused) {
+        user.Choose(r.path);
+        g_shown.clear();
+        window->OnCommand(ID_LOAD_STATE);
+        QCOMPARE(g_shown.size(), std::size_t{1});
+        QVERIFY2(g_shown[0].text.contains(r.says), qPrintable(g_shown[0].text));
+        QCOMPARE(g_shown[0].text.count(QLatin1Char('\n')), 1); // its own line break only
     }
 
     // A file too large to be a state (not read at all), and a refused file while the calculator

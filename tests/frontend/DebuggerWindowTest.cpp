@@ -25,6 +25,7 @@
 #include <QTest>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tq580;
 using namespace tq580::testing;
@@ -77,6 +78,7 @@ private slots:
     void StepMovesThePcAndHighlightsWhatChanged();
     void RunToCursorStopsAtTheSelectedLine();
     void SymbolFilesLoadOrLeaveANote();
+    void SymbolFilesThatAreNoFilesAreRefusedUnread();
     void GoToTakesLabelsAndHexAddresses();
     void LinesBeforeTheFocusKeepTwoWordInstructionsWhole();
     void FollowsAResetAndReadsTheSymbolsAgain();
@@ -296,6 +298,31 @@ void DebuggerWindowTest::RunToCursorStopsAtTheSelectedLine() {
     QCOMPARE(debugger.Registers()->ValueOf(QStringLiteral("PC")), Hex6(m_handleKey));
     // No breakpoint was needed for it.
     QVERIFY(!engine.RomBreakpoints().AnyEnabled());
+}
+
+// A device would feed the reader without end, a FIFO would stop the window until someone writes
+// to it: both are refused before a byte is read, and the note quotes the name as text.
+void DebuggerWindowTest::SymbolFilesThatAreNoFilesAreRefusedUnread() {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.filePath("Zero.sym")));
+    QCOMPARE(::mkfifo(folder.filePath("Pipe.sym").toLocal8Bit().constData(), 0600), 0);
+    const QString odd = QStringLiteral("<i>Odd\nline");
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(odd + ".sym")));
+    const struct {
+        QString image;
+        QString says;
+    } cases[] = {
+        {folder.filePath("Zero.sim"), QStringLiteral("it is a device, not a regular file")},
+        {folder.filePath("Pipe.sim"), QStringLiteral("it is a FIFO, not a regular file")},
+        {folder.filePath(odd + ".sim"), QStringLiteral("<i>Odd\\x0Aline.sym")},
+    };
+    for (const auto& c : cases) {
+        const SymbolLoad load = LoadSymbolsBeside(c.image.toStdString());
+        QVERIFY(load.symbols.Empty());
+        QVERIFY2(load.note.contains(c.says), qPrintable(load.note));
+        QVERIFY(!load.note.contains(QLatin1Char('\n')));
+    }
 }
 
 void DebuggerWindowTest::SymbolFilesLoadOrLeaveANote() {

@@ -14,6 +14,7 @@
 #include "recording/GifDecode.h"
 #include "ui/MessageBox.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QTest>
@@ -73,6 +74,7 @@ private slots:
     void TheRecordingEndsWithTheWindowsDisplay();
     void TheDialogNamesTheFileAndTheShortcutStops();
     void RefusedNamesStartNothing();
+    void AnUnwritablePlaceShowsAtTheStartAndAFailedSaveOffersAnother();
     void RecordingPaths();
     void TheToolsPictureIsTheWindowsAtZoom1();
 
@@ -183,6 +185,47 @@ void RecordingTest::RefusedNamesStartNothing() {
     QFile old(Start().File("old.gif"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("kept"));
+}
+
+// The file is made when the recording starts, so a folder it cannot go to shows at once; when
+// saving fails at the end (the folder went away meanwhile), the frames are kept and another
+// place is offered.
+void RecordingTest::AnUnwritablePlaceShowsAtTheStartAndAFailedSaveOffersAnother() {
+    const auto window = StartWindow();
+    QVERIFY(!window->StartRecording(Start().File("nodir/clip.gif")));
+    QVERIFY(!window->IsRecording());
+    QCOMPARE(g_shown.size(), std::size_t{1});
+    QVERIFY2(
+        g_shown[0].text.startsWith(QStringLiteral("The display cannot be recorded as clip.gif.\n")),
+        qPrintable(g_shown[0].text));
+    QVERIFY(g_shown[0].text.contains(QStringLiteral("does not exist")));
+
+    QVERIFY(QDir().mkpath(Start().File("sub")));
+    QVERIFY(window->StartRecording(Start().File("sub/clip.gif")));
+    QTest::mouseClick(window->Button(kKey1), Qt::LeftButton);
+    QTest::qWait(100);
+    QVERIFY(QDir(Start().File("sub")).removeRecursively());
+    g_shown.clear();
+    g_answer = kIdYes;
+    FileUser user(Start().File("elsewhere.gif"));
+    QCOMPARE(window->StopRecording(), QString());
+    QVERIFY(!window->IsRecording());
+    QCOMPARE(g_shown.size(), std::size_t{1});
+    QVERIFY(g_shown[0].text.contains(QStringLiteral("Do you want to save it in another place?")));
+    QCOMPARE(user.Showings(), 1);
+    const test::DecodedGif gif = DecodeFile(Start().File("elsewhere.gif"));
+    QVERIFY(gif.ok);
+    QVERIFY(!gif.frames.empty());
+
+    // Answered no, the recording is given up with the reason.
+    QVERIFY(QDir().mkpath(Start().File("sub")));
+    QVERIFY(window->StartRecording(Start().File("sub/again.gif")));
+    QVERIFY(QDir(Start().File("sub")).removeRecursively());
+    g_shown.clear();
+    g_answer = kIdNo;
+    QVERIFY(!window->StopRecording().isEmpty());
+    QCOMPARE(g_shown.size(), std::size_t{1});
+    QCOMPARE(user.Showings(), 1);
 }
 
 void RecordingTest::RecordingPaths() {

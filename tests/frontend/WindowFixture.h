@@ -49,12 +49,14 @@ private:
     QTemporaryDir m_cache;
 };
 
-// The message boxes shown while SetMessageHook(RecordMessage) is installed, each answered OK.
+// The message boxes shown while SetMessageHook(RecordMessage) is installed, each answered
+// g_answer (OK, unless a test says otherwise).
 inline std::vector<ShownMessage> g_shown;
+inline int g_answer = kIdOk;
 
 inline int RecordMessage(const ShownMessage& message) {
     g_shown.push_back(message);
-    return kIdOk;
+    return g_answer;
 }
 
 // One turn of the mouse wheel over the faceplate: delta 120 zooms in, -120 out.
@@ -143,6 +145,7 @@ public:
     // Before each test.
     bool StartTest() {
         g_shown.clear();
+        g_answer = kIdOk;
         m_start = std::make_unique<StartFolder>(m_imageFolder);
         return m_start->Ready();
     }

@@ -22,7 +22,7 @@ ALLOWED = {
     "display": set(),
     "keypad": set(),
     "recording": {"display"},
-    "ui": set(),
+    "ui": {"platform"},
     "export": {"ui", "display", "recording", "platform"},
     "frontend": {"engine", "core", "peripherals", "registers", "model", "formats", "platform",
                  "asm", "display", "keypad", "recording", "export", "ui"},

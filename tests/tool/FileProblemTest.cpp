@@ -82,6 +82,32 @@ TEST_F(ToolFileProblem, OutputsNameTheirCause) {
     EXPECT_FALSE(std::filesystem::exists(Path("n.bin")));
 }
 
+// A replaced output keeps its permissions, a new configuration (it holds the password) is its
+// owner's alone, and a link planted in the output's place is refused and left as it is.
+TEST_F(ToolFileProblem, OutputsKeepPermissionsAndRefuseLinks) {
+    const auto mode = [&](const char* name) {
+        struct stat status {};
+        EXPECT_EQ(::stat(Path(name).c_str(), &status), 0);
+        return status.st_mode & 07777;
+    };
+    WriteBytes("c.cfg", "old");
+    ASSERT_EQ(::chmod(Path("c.cfg").c_str(), 0600), 0);
+    ToolOk("config make --user u --password p -o c.cfg");
+    EXPECT_EQ(mode("c.cfg"), 0600u);
+    ToolOk("config make --user u --password p -o new.cfg");
+    EXPECT_EQ(mode("new.cfg"), 0600u);
+    WriteBytes("shared.bin", "old");
+    ASSERT_EQ(::chmod(Path("shared.bin").c_str(), 0664), 0);
+    ToolOk("scramble plain.bin shared.bin");
+    EXPECT_EQ(mode("shared.bin"), 0664u);
+
+    std::filesystem::create_symlink(Path("plain.bin"), Path("link.bin"));
+    ExpectOneLine("scramble n.asm link.bin", 1,
+                  "tq580 scramble: cannot write 'link.bin': it is a symbolic link (links are "
+                  "neither followed nor replaced)");
+    EXPECT_EQ(Read(Path("plain.bin")), "abcd");
+}
+
 // A device is written directly, and its failure is reported with the system's reason.
 TEST_F(ToolFileProblem, FullDeviceAsOutputFails) {
     if (!std::filesystem::exists("/dev/full")) {

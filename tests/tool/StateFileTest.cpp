@@ -56,7 +56,10 @@ TEST_F(ToolState, SnapshotOfAnotherChipIsRefusedAndNothingWritten) {
     const Case cases[] = {
         {"run keys.sim --model RK7021 --load-state s.snap", "model \"RK7030\""},
         {"run keys.sim --family 1 --load-state s.snap", "family 3"},
-        {"run keys.sim --banks 8 --load-state s.snap", "RAM banks"},
+        {"run keys.sim --banks 8 --load-state s.snap",
+         "RAM banks (16) differ from the engine's (8)"},
+        {"run keys.sim --lcd-banks 2 --load-state s.snap",
+         "LCD banks (1) differ from the engine's (2)"},
         {"run other.sim --load-state s.snap", "another firmware image"},
     };
     for (const Case& c : cases) {

@@ -6,11 +6,11 @@
 // to U+00FF fit.
 
 #include "Commands.h"
-#include "InputFile.h"
 #include "Latin1.h"
 #include "PendingFile.h"
 #include "StandardOutput.h"
 #include "formats/ConfigFile.h"
+#include "platform/OutsideFile.h"
 
 #include <cstdio>
 #include <optional>
@@ -24,7 +24,7 @@ constexpr char kUsage[] = " (usage: tq580 config make --user U --password P [--l
 
 // A configuration holds at most 515 bytes of fields; whatever lies between the flag and the
 // checksum is only summed. Far more than that is no configuration file worth reading whole.
-constexpr std::uint64_t kMaxCheckedBytes = 1024 * 1024;
+constexpr std::uint64_t kMaxCheckedBytes = kMaxConfigFileBytes;
 
 int Make(Arguments args) {
     std::optional<std::string> user;
@@ -68,7 +68,8 @@ int Make(Arguments args) {
     }
     const std::optional<std::vector<std::uint8_t>> file =
         EncodeConfigFile({*user, *password, login});
-    PendingFile pending(output);
+    // The file holds the scrambled password: a new one is its owner's alone.
+    PendingFile pending(output, Secrecy::Secret);
     std::string problem = pending.Write(*file);
     if (problem.empty()) {
         problem = pending.Commit();
@@ -94,19 +95,17 @@ int Check(Arguments args) {
                               kUsage);
     }
     const std::string path(args[0]);
-    InputFile file(path);
-    if (file.IsOpen() && file.Size() > kMaxCheckedBytes) {
+    const OutsideFile file = ReadOutsideFile(path, kMaxCheckedBytes);
+    if (file.problem == FileProblem::TooLarge) {
         return Failure("config", "cannot read '" + path + "': too large (" +
-                                     std::to_string(file.Size()) + " bytes, at most " +
+                                     std::to_string(file.size) + " bytes, at most " +
                                      std::to_string(kMaxCheckedBytes) + ")");
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
-    const std::optional<std::size_t> count = file.Read(bytes);
-    if (!count) {
-        return Failure("config", "cannot read '" + path + "': " + file.Problem());
+    if (!file.Read()) {
+        return Failure("config", "cannot read '" + path +
+                                     "': " + DescribeFileProblem(file, kMaxCheckedBytes));
     }
-    bytes.resize(*count); // the file may have shrunk since it was opened
-    const ConfigFileContents contents = DecodeConfigFile(bytes);
+    const ConfigFileContents contents = DecodeConfigFile(file.bytes);
     if (contents.problem != ConfigProblem::None) {
         return Failure("config", path + ": " + DescribeConfigProblem(contents));
     }

@@ -3,19 +3,13 @@
 #pragma once
 
 #include "formats/FirmwareImage.h"
+#include "platform/OutsideFile.h"
 
 #include <string>
-#include <sys/types.h>
 
 namespace tq580::tool {
 
-// A system error number as a cause: "no such file", "permission denied", "no space left on
-// device".
-std::string DescribeSystemError(int error);
-
-// What a path is when it is no regular file ("it is a FIFO, not a regular file"); empty for a
-// regular file.
-std::string DescribeFileType(mode_t mode);
+using tq580::DescribeSystemError;
 
 // The cause of an image file that could not be read.
 std::string DescribeImageProblem(const ImageFileContents& contents);

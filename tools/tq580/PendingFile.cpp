@@ -2,23 +2,14 @@
 
 #include "FileProblems.h"
 #include "InterruptCleanup.h"
+#include "platform/PrintableText.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tq580::tool {
-namespace {
 
-constexpr int kCreateAttempts = 16;
-
-} // namespace
-
-PendingFile::PendingFile(std::string path) : path_(std::move(path)), stream_(&output_) {}
+PendingFile::PendingFile(std::string path, Secrecy secrecy)
+    : path_(std::move(path)), file_(path_, secrecy), stream_(&output_) {}
 
 PendingFile::~PendingFile() {
     Discard();
@@ -29,63 +20,30 @@ std::string PendingFile::Problem(const std::string& cause) const {
 }
 
 std::string PendingFile::Open() {
-    if (fd_ >= 0) {
+    if (file_.Descriptor() >= 0) {
         return {};
     }
-    struct stat status {};
-    const bool exists = ::stat(path_.c_str(), &status) == 0;
-    if ((exists && S_ISDIR(status.st_mode)) || std::filesystem::path(path_).filename().empty()) {
-        return Problem("it is a folder");
-    }
-    direct_ = exists && !S_ISREG(status.st_mode);
-    if (!direct_) {
-        return CreateTemporary();
-    }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
-        return Problem(DescribeSystemError(errno));
-    }
-    output_.Attach(fd_);
-    return {};
-}
-
-std::string PendingFile::CreateTemporary() {
-    const std::filesystem::path path(path_);
-    std::random_device random;
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::filesystem::path temporary = path;
-        temporary.replace_filename("." + path.filename().string() + "." +
-                                   std::to_string(random() & 0xFFFFFF) + ".tmp");
-        // Held back, an interruption finds the file either not yet created or remembered.
+    {
+        // Held back, an interruption finds the temporary file either not yet created or
+        // remembered.
         const InterruptsHeld held;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) {
-            continue;
+        if (std::string problem = file_.Open(); !problem.empty()) {
+            return Problem(problem);
         }
-        if (fd < 0) {
-            const int error = errno;
-            const std::string folder =
-                path.has_parent_path() ? path.parent_path().string() : std::string(".");
-            if (error == ENOENT) {
-                return Problem("the folder '" + folder + "' does not exist");
+        if (!file_.TemporaryPath().empty()) {
+            slot_ = RememberTemporaryFile(file_.TemporaryPath());
+            if (slot_ < 0) {
+                file_.Discard();
+                return Problem("too many outputs at once");
             }
-            if (error == ENOTDIR) {
-                return Problem("'" + folder + "' is not a folder");
-            }
-            return Problem(DescribeSystemError(error));
         }
-        slot_ = RememberTemporaryFile(temporary.string());
-        if (slot_ < 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return Problem("too many outputs at once");
-        }
-        fd_ = fd;
-        temporary_ = temporary.string();
-        output_.Attach(fd_);
-        return {};
     }
-    return Problem("no free temporary file name in its folder");
+    if (!file_.Note().empty()) {
+        std::fprintf(stderr, "tq580: note: '%s' is replaced, but %s\n",
+                     PrintableText(path_).c_str(), file_.Note().c_str());
+    }
+    output_.Attach(file_.Descriptor());
+    return {};
 }
 
 std::string PendingFile::Write(std::span<const std::uint8_t> bytes) {
@@ -104,32 +62,29 @@ std::string PendingFile::Close() {
         return problem;
     }
     output_.Flush();
-    int error = output_.Error();
-    // Some file systems report a failed write only when the file is closed.
-    if (::close(fd_) != 0 && error == 0 && errno != EINTR) {
-        error = errno;
-    }
-    fd_ = -1;
-    if (error != 0) {
+    if (const int error = output_.Error(); error != 0) {
         Discard();
         return Problem(DescribeSystemError(error));
+    }
+    if (std::string problem = file_.Close(); !problem.empty()) {
+        Discard();
+        return Problem(problem);
     }
     closed_ = true;
     return {};
 }
 
 std::string PendingFile::Commit() {
-    if (std::string problem = Close(); !problem.empty() || direct_) {
+    if (std::string problem = Close(); !problem.empty()) {
         return problem;
     }
     const InterruptsHeld held;
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
+    if (std::string problem = file_.Commit(); !problem.empty()) {
         Discard();
-        return Problem(DescribeSystemError(error));
+        return Problem(problem);
     }
     ForgetTemporaryFile(slot_);
-    temporary_.clear();
+    slot_ = -1;
     return {};
 }
 
@@ -159,15 +114,11 @@ std::string CommitAll(std::initializer_list<PendingFile*> files) {
 }
 
 void PendingFile::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.empty()) {
-        const InterruptsHeld held;
-        ::unlink(temporary_.c_str());
+    const InterruptsHeld held;
+    file_.Discard();
+    if (slot_ >= 0) {
         ForgetTemporaryFile(slot_);
-        temporary_.clear();
+        slot_ = -1;
     }
 }
 

@@ -3,14 +3,15 @@
 // committed removes its temporary file, so a failed command leaves nothing behind; so does an
 // interruption (see InterruptCleanup.h).
 //
-// A path that names something other than a regular file (a terminal, a pipe, /dev/null) is
-// written directly: renaming over it would replace the device or pipe with a file.
+// The file is platform/ReplacingFile.h's: a terminal, a pipe or /dev/null is written directly,
+// a replaced file keeps its permissions, a symbolic link is neither followed nor replaced.
 //
 // Every problem comes back as one line naming the file and the cause: "cannot write 'x': the
 // folder 'nodir' does not exist".
 #pragma once
 
 #include "DescriptorOutput.h"
+#include "platform/ReplacingFile.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -22,7 +23,7 @@ namespace tq580::tool {
 
 class PendingFile {
 public:
-    explicit PendingFile(std::string path);
+    explicit PendingFile(std::string path, Secrecy secrecy = Secrecy::Plain);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -47,14 +48,11 @@ public:
 
 private:
     std::string Problem(const std::string& cause) const;
-    std::string CreateTemporary();
     void Discard();
 
     std::string path_;
-    std::string temporary_;
-    bool direct_ = false;
+    ReplacingFile file_;
     bool closed_ = false;
-    int fd_ = -1;
     int slot_ = -1; // of the interruption's cleanup
     DescriptorOutput output_;
     std::ostream stream_;

@@ -222,6 +222,16 @@ constexpr std::string_view kValuedOptions[] = {
     "--key",       "--keys",   "--hold",       "--gap",        "--seconds",    "--speed",
     "--dump-json", "--trace",  "--load-state", "--save-state", "--record"};
 
+// One file for each file option: a second would silently take the first one's place.
+std::string SetFileOption(std::string_view arg, std::string_view value, std::string& file) {
+    if (!file.empty()) {
+        return std::string(arg) + " given twice (" + Quoted(file) + " and " + Quoted(value) +
+               "): it takes one file";
+    }
+    file = value;
+    return {};
+}
+
 // Sets one of kValuedOptions. Returns the problem, or empty.
 std::string SetValuedOption(std::string_view arg, std::string_view value, RunOptions& options,
                             Given& given, std::vector<KeyRequest>& keys) {
@@ -293,19 +303,20 @@ std::string SetValuedOption(std::string_view arg, std::string_view value, RunOpt
     } else if (arg == "--key" || arg == "--keys") {
         keys.push_back({arg == "--keys", std::string(value)});
     } else if (arg == "--dump-json") {
-        options.dumpJson = value;
+        return SetFileOption(arg, value, options.dumpJson);
     } else if (arg == "--trace") {
-        options.trace = value;
+        return SetFileOption(arg, value, options.trace);
     } else if (arg == "--record") {
         if (value.empty() || value == "-") {
             return bad("a file name");
         }
-        options.record = value;
+        return SetFileOption(arg, value, options.record);
     } else if (arg == "--load-state" || arg == "--save-state") {
         if (value.empty()) {
             return bad("a file name");
         }
-        (arg == "--load-state" ? options.loadState : options.saveState) = value;
+        return SetFileOption(arg, value,
+                             arg == "--load-state" ? options.loadState : options.saveState);
     }
     return {};
 }

@@ -4,9 +4,9 @@
 
 #include "Commands.h"
 #include "DistinctFiles.h"
-#include "InputFile.h"
 #include "PendingFile.h"
 #include "formats/Scramble.h"
+#include "platform/OutsideFile.h"
 
 #include <string>
 #include <vector>
@@ -31,9 +31,13 @@ int ScrambleCommand(Arguments args) {
     if (std::string problem = FindSharedFile(inputs, outputs); !problem.empty()) {
         return UsageError("scramble", problem + ", nothing written");
     }
-    InputFile in(input);
-    if (!in.IsOpen()) {
-        return Failure("scramble", "cannot read '" + input + "': " + in.Problem());
+    OutsideFileReader in(input);
+    const auto cannotRead = [&] {
+        return Failure("scramble", "cannot read '" + input +
+                                       "': " + DescribeFileProblem(in.Problem(), in.SystemError()));
+    };
+    if (in.Problem() != FileProblem::None) {
+        return cannotRead();
     }
     PendingFile file(output);
     if (std::string problem = file.Open(); !problem.empty()) {
@@ -44,7 +48,7 @@ int ScrambleCommand(Arguments args) {
     for (std::size_t offset = 0;;) {
         const std::optional<std::size_t> count = in.Read(piece);
         if (!count) {
-            return Failure("scramble", "cannot read '" + input + "': " + in.Problem());
+            return cannotRead();
         }
         if (*count == 0) {
             break;

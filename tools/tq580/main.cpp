@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "InterruptCleanup.h"
 #include "StandardOutput.h"
+#include "platform/PrintableText.h"
 #include "tq580/Version.h"
 
 #include <cstdio>
@@ -19,15 +20,25 @@
 
 namespace tq580::tool {
 
+namespace {
+
+// Every problem is one line. It may quote a file's name or contents: control characters are
+// written as \xHH, so that they can neither break the line nor drive the terminal.
+void PrintProblem(std::string_view command, std::string_view problem) {
+    const std::string shown = PrintableText(problem, 4096);
+    std::fprintf(stderr, "tq580 %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+                 shown.c_str());
+}
+
+} // namespace
+
 int UsageError(std::string_view command, std::string_view problem) {
-    std::fprintf(stderr, "tq580 %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
-                 static_cast<int>(problem.size()), problem.data());
+    PrintProblem(command, problem);
     return 2;
 }
 
 int Failure(std::string_view command, std::string_view problem) {
-    std::fprintf(stderr, "tq580 %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
-                 static_cast<int>(problem.size()), problem.data());
+    PrintProblem(command, problem);
     return 1;
 }
 

@@ -1,6 +1,8 @@
 #include "frontend/debugger/DebugSymbols.h"
 
 #include "asm/SymbolFile.h"
+#include "platform/OutsideFile.h"
+#include "ui/ShownText.h"
 
 #include <QFile>
 
@@ -10,7 +12,7 @@ namespace {
 // Larger than any program address: a file that asks for more is not one of this chip's.
 constexpr std::uint32_t kAddressLimit = 0x200000;
 // A symbol file of a firmware is small; a huge file is not one.
-constexpr qint64 kMaxSymbolFileBytes = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
 
 bool IsLocal(const std::string& name) {
     return name.find('.') != std::string::npos;
@@ -32,21 +34,27 @@ std::filesystem::path SymbolFileFor(const std::filesystem::path& image) {
 SymbolLoad LoadSymbolsBeside(const std::filesystem::path& image) {
     SymbolLoad load;
     const std::filesystem::path path = SymbolFileFor(image);
-    std::error_code error;
-    if (image.empty() || !std::filesystem::exists(path, error)) {
+    if (image.empty()) {
         return load;
     }
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSymbolFileBytes) {
-        load.note = QStringLiteral("Symbols: %1 cannot be read").arg(file.fileName());
+    // A device or a FIFO in the symbol file's place is refused unread: one would feed the
+    // parser without end, the other would stop the window until someone writes to it.
+    const OutsideFile file = ReadOutsideFile(path, kMaxSymbolFileBytes);
+    const QString name = ShownText(path.native());
+    if (file.problem == FileProblem::Missing) {
+        return load; // no symbols for this image
+    }
+    if (!file.Read()) {
+        load.note =
+            QStringLiteral("Symbols: %1 cannot be read: %2")
+                .arg(name, QString::fromStdString(DescribeFileProblem(file, kMaxSymbolFileBytes)));
         return load;
     }
-    const QByteArray bytes = file.readAll();
     const SymbolFileContents contents = ParseSymbolFile(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
     if (!contents.error.empty()) {
-        load.note = QStringLiteral("Symbols not loaded: %1, %2")
-                        .arg(file.fileName(), QString::fromStdString(contents.error));
+        load.note =
+            QStringLiteral("Symbols not loaded: %1, %2").arg(name, ShownText(contents.error));
         return load;
     }
     for (const SymbolEntry& entry : contents.entries) {

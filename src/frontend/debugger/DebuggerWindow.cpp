@@ -45,6 +45,7 @@ DebuggerWindow::DebuggerWindow(EngineSource engine, QWidget* calculator)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("debuggerStatus"));
     m_note = new QLabel(this);
+    m_note->setTextFormat(Qt::PlainText); // it quotes file names and symbol files
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_note);
     resize(980, 640); // the disassembly and three tabs side by side

@@ -1,7 +1,7 @@
 #include "frontend/login/ReadConfig.h"
 
 #include "formats/ConfigFile.h"
-#include "platform/Files.h"
+#include "platform/OutsideFile.h"
 
 namespace tq580 {
 
@@ -18,12 +18,11 @@ std::optional<ConfiguredLogin> ParseConfig(std::span<const std::uint8_t> fileByt
 }
 
 std::optional<ConfiguredLogin> ReadConfig(const std::filesystem::path& startDir) {
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        ReadWholeFile(startDir / kConfigFileName);
-    if (!bytes) {
+    const OutsideFile file = ReadOutsideFile(startDir / kConfigFileName, kMaxConfigFileBytes);
+    if (!file.Read()) {
         return std::nullopt;
     }
-    return ParseConfig(*bytes);
+    return ParseConfig(file.bytes);
 }
 
 } // namespace tq580

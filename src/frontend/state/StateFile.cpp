@@ -1,6 +1,7 @@
 #include "frontend/state/StateFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/OutsideFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -66,30 +67,13 @@ double ZoomFromFaceWidth(std::int32_t faceWidth) {
 }
 
 std::optional<WindowState> ReadStateFile(const std::filesystem::path& userDir) {
-    const std::filesystem::path path = userDir / kStateFileName;
-    // Non-blocking, so that a FIFO in the file's place cannot hang the start; only a regular
-    // file is read.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Only the bytes of the state are read; what follows them is no concern of the window.
+    const OutsideFile file = ReadOutsideFile(
+        userDir / kStateFileName, std::tuple_size_v<StateFileBytes>, BeyondLimit::KeepPrefix);
+    if (!file.Read()) {
         return std::nullopt;
     }
-    StateFileBytes bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return DecodeStateFile(std::span(bytes).first(filled));
+    return DecodeStateFile(file.bytes);
 }
 
 bool WriteStateFile(const std::filesystem::path& userDir, const WindowState& state) {

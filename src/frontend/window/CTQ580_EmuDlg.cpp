@@ -2,6 +2,7 @@
 
 #include "engine/CEmuEngine.h"
 #include "export/SaveDisplay.h"
+#include "export/SaveRecording.h"
 #include "frontend/app/Folders.h"
 #include "frontend/debugger/DebuggerWindow.h"
 #include "frontend/keys/CxSkinButton.h"

@@ -37,6 +37,7 @@ class CEmuEngine;
 class CLCDWnd;
 class CxSkinButton;
 class DebuggerWindow;
+class RecordingFile;
 class KeyLogStrip;
 
 class CTQ580_EmuDlg : public QWidget, private KeyPort, private KeyboardTarget {
@@ -147,10 +148,12 @@ public:
     // next stops and writes the file.
     void OnRecordDisplay() override;
     // Records the display to `path` from now on: the display image (as DisplayImage makes it) at
-    // every 10 ms refresh of the timer, a frame for each change.
-    void StartRecording(const QString& path);
-    // Ends the recording and writes its file (through a temporary one). Returns the problem,
-    // also shown in a box, or empty.
+    // every 10 ms refresh of the timer, a frame for each change. The file is made at once; when
+    // it cannot be, a box says why and nothing is recorded (false).
+    bool StartRecording(const QString& path);
+    // Ends the recording and writes its file (through a temporary one). When that fails, a box
+    // says why and offers another place, as often as the user wants to try one. Returns the
+    // last problem, or empty once the recording is saved.
     QString StopRecording();
     bool IsRecording() const { return m_recorder != nullptr; }
     ContextMenu* Menu() { return m_menuPopup.get(); }
@@ -248,10 +251,10 @@ private:
     QTimer m_displayTimer;
     QTimer m_keyUpTimer;
     std::unique_ptr<DisplayRecorder> m_recorder; // while recording
-    QString m_strRecordPath;
-    RgbPicture m_recordPicture; // the last display image drawn for the recording
-    bool m_bRecordFrame = true; // ... with the frame or without
-    bool m_bRecordStale = true; // a segment changed since that image was drawn
+    std::unique_ptr<RecordingFile> m_recordFile; // while recording
+    RgbPicture m_recordPicture;                  // the last display image drawn for the recording
+    bool m_bRecordFrame = true;                  // ... with the frame or without
+    bool m_bRecordStale = true;                  // a segment changed since that image was drawn
     bool m_bClosed = false;
     QPointer<DebuggerWindow> m_debugger; // a child window; deleted before the engine goes
     std::unique_ptr<CEmuEngine> m_pEngine;

@@ -55,8 +55,11 @@ void CTQ580_EmuDlg::OnSaveState() {
     }
     const QByteArray file(reinterpret_cast<const char*>(bytes.data()),
                           static_cast<qsizetype>(bytes.size()));
-    if (const QString error = WriteFileReplacing(*path, file); !error.isEmpty()) {
+    QString note;
+    if (const QString error = WriteFileReplacing(*path, file, &note); !error.isEmpty()) {
         ShowMessage(this, g_strAppName, StateNotSavedText(*path, error), kMbOk | kMbIconError);
+    } else if (!note.isEmpty()) {
+        ShowMessage(this, g_strAppName, note, kMbOk | kMbIconWarning);
     }
 }
 

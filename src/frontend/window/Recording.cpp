@@ -6,6 +6,7 @@
 #include "frontend/lcd/CLCDWnd.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 #include "ui/MessageBox.h"
+#include "ui/ShownText.h"
 
 namespace tq580 {
 
@@ -21,12 +22,30 @@ void CTQ580_EmuDlg::OnRecordDisplay() {
     }
 }
 
-void CTQ580_EmuDlg::StartRecording(const QString& path) {
+namespace {
+
+QString NotSavedText(const QString& path, const QString& problem) {
+    return QStringLiteral("The display recording could not be saved as ") + ShownFileName(path) +
+           QStringLiteral(".\n") + problem;
+}
+
+} // namespace
+
+bool CTQ580_EmuDlg::StartRecording(const QString& path) {
+    auto file = std::make_unique<RecordingFile>(path);
+    if (const QString problem = file->Open(); !problem.isEmpty()) {
+        ShowMessage(this, g_strAppName,
+                    QStringLiteral("The display cannot be recorded as ") + ShownFileName(path) +
+                        QStringLiteral(".\n") + problem,
+                    kMbOk | kMbIconError);
+        return false;
+    }
+    m_recordFile = std::move(file);
     m_recorder = std::make_unique<DisplayRecorder>();
-    m_strRecordPath = path;
     m_recordPicture = {};
     m_menuPopup->SetRecordingMark(true);
     RecordRefresh(); // the display as it is when the recording starts
+    return true;
 }
 
 void CTQ580_EmuDlg::RecordRefresh() {
@@ -56,14 +75,33 @@ QString CTQ580_EmuDlg::StopRecording() {
     const std::vector<std::uint8_t> gif = m_recorder->Finish();
     m_recorder.reset();
     m_menuPopup->SetRecordingMark(false);
-    const QString problem = WriteRecordingFile(m_strRecordPath, gif);
-    if (!problem.isEmpty()) {
-        ShowMessage(this, g_strAppName,
-                    QStringLiteral("The display recording could not be saved as ") +
-                        m_strRecordPath + QStringLiteral(".\n") + problem,
-                    kMbOk | kMbIconError);
+    std::unique_ptr<RecordingFile> file = std::move(m_recordFile);
+    if (gif.empty()) { // nothing another place could take either
+        const QString problem = file->Finish(gif);
+        ShowMessage(this, g_strAppName, NotSavedText(file->Path(), problem), kMbOk | kMbIconError);
+        return problem;
     }
-    return problem;
+    // The frames are kept until they are saved or the user gives them up.
+    for (;;) {
+        const QString problem = file->Finish(gif);
+        if (problem.isEmpty()) {
+            return {};
+        }
+        const int answer =
+            ShowMessage(this, g_strAppName,
+                        NotSavedText(file->Path(), problem) +
+                            QStringLiteral("\nDo you want to save it in another place?"),
+                        kMbYesNo | kMbIconError);
+        std::optional<QString> other;
+        if (answer == kIdYes) {
+            other = ChooseRecordingFile(this, m_strSaveFolder, g_strAppName);
+        }
+        if (!other) {
+            return problem;
+        }
+        // A place that cannot be written either says so at the next turn, and asks again.
+        file = std::make_unique<RecordingFile>(*other);
+    }
 }
 
 } // namespace tq580

@@ -1,9 +1,9 @@
-#include "asm/PrintableText.h"
+#include "platform/PrintableText.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace tq580::assembly {
+namespace tq580 {
 namespace {
 
 bool IsContinuation(unsigned char byte) {
@@ -109,4 +109,4 @@ std::string PrintableText(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
-} // namespace tq580::assembly
+} // namespace tq580
