@@ -126,8 +126,8 @@ class Page {
     }
 }
 
-// Shows the faceplate of a colour; its key groups are found by id when pressed.
-async function showFace(colour) {
+// The faceplate of a colour, fetched and made ready to show.
+async function fetchFace(colour) {
     const response = await fetch(`face_${colour}.svg`);
     if (!response.ok) {
         throw new Error(`face_${colour}.svg: ${response.status}`);
@@ -136,7 +136,33 @@ async function showFace(colour) {
     svg.removeAttribute('width');
     svg.removeAttribute('height');
     svg.setAttribute('preserveAspectRatio', 'none');
-    face.replaceChildren(document.importNode(svg, true));
+    return document.importNode(svg, true);
+}
+
+// Faceplates asked for: the last one asked for is the one shown, whatever order they arrive in,
+// so a faceplate that arrives after a later choice is dropped (and so is its failure). The
+// faceplate is aria-busy while any is on its way.
+const faces = { asked: 0, pending: 0 };
+
+// Shows the faceplate of a colour; its key groups are found by id when pressed.
+async function showFace(colour) {
+    const request = ++faces.asked;
+    ++faces.pending;
+    face.setAttribute('aria-busy', 'true');
+    try {
+        const svg = await fetchFace(colour);
+        if (request === faces.asked) {
+            face.replaceChildren(svg);
+        }
+    } catch (error) {
+        if (request === faces.asked) {
+            throw error;
+        }
+    } finally {
+        if (--faces.pending === 0) {
+            face.setAttribute('aria-busy', 'false');
+        }
+    }
 }
 
 function setZoom(layout, zoom) {

@@ -294,6 +294,46 @@ test('every colour\'s faceplate has each key, and the display sits on its window
     }
 });
 
+// Whether the faceplate shown is the colour's (its title ends with the colour).
+const faceShows = (colour) => document.querySelector('#face svg title')?.textContent.endsWith(colour);
+
+test('a faceplate that arrives after a later choice leaves the later one shown', async () => {
+    await page.select('#colour', 'gray');
+    await page.waitForFunction(faceShows, { timeout: kDeadlineMs }, 'gray');
+    // The green faceplate's response is held back until the pink one is shown.
+    let held;
+    let greenAsked;
+    const asked = new Promise((done) => { greenAsked = done; });
+    const holdGreen = (request) => {
+        if (!held && request.url().endsWith('/face_green.svg')) {
+            held = request;
+            greenAsked();
+        } else {
+            request.continue();
+        }
+    };
+    await page.setRequestInterception(true);
+    page.on('request', holdGreen);
+    try {
+        await page.select('#colour', 'green');
+        await asked;
+        await page.select('#colour', 'pink');
+        await page.waitForFunction(faceShows, { timeout: kDeadlineMs }, 'pink');
+        await held.continue();
+        held = undefined;
+        // Until the green faceplate has arrived and been dealt with, the faceplate is busy; a
+        // page that puts the late faceplate up shows another colour meanwhile.
+        await page.waitForFunction(() => document.getElementById('face').getAttribute('aria-busy') === 'false' ||
+            !document.querySelector('#face svg title')?.textContent.endsWith('pink'), { timeout: kDeadlineMs });
+        assert.ok(await page.evaluate(faceShows, 'pink'), 'the faceplate shown is the pink one');
+        assert.equal(await page.$eval('#colour', (choice) => choice.value), 'pink');
+    } finally {
+        page.off('request', holdGreen);
+        await held?.continue();
+        await page.setRequestInterception(false);
+    }
+});
+
 test('the page reported no errors', () => {
     assert.deepEqual(problems, []);
 });
