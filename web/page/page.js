@@ -59,16 +59,24 @@ class Page {
         canvas.style.height = `${(100 * lcd.height) / f.height}%`;
     }
 
-    // Loads an image file's bytes; false when it holds no firmware (the chip keeps the last).
+    // Loads an image file's bytes; false when it holds no program (the chip keeps the last).
+    // Throws when the module has no memory for the bytes.
     load(bytes) {
         const m = this.m;
         if (bytes.length === 0) {
             return false;
         }
         const at = m._malloc(bytes.length);
-        m.HEAPU8.set(bytes, at);
-        const words = m._tq580_load_image(at, bytes.length, 1);
-        m._free(at);
+        if (!at) {
+            throw new Error('there is not enough memory for it');
+        }
+        let words;
+        try {
+            m.HEAPU8.set(bytes, at);
+            words = m._tq580_load_image(at, bytes.length, 1);
+        } finally {
+            m._free(at);
+        }
         if (words > 0) {
             this.loaded = true;
             this.ended = false;
@@ -281,19 +289,57 @@ function connectControls(page, layout) {
     });
     setZoom(layout, Number(zoomChoice.value));
     document.getElementById('copy').addEventListener('click', () => copyDisplay());
-    document.getElementById('firmware').addEventListener('change', async (event) => {
+    document.getElementById('firmware').addEventListener('change', (event) => {
         const file = event.target.files[0];
         event.target.value = '';
-        if (!file) {
-            return;
-        }
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        if (page.load(bytes)) {
-            say(`Running ${file.name}.`);
-        } else {
-            say(`${file.name} is not a firmware image: it holds no program. The calculator keeps the firmware it ran.`, true);
+        if (file) {
+            openFirmware(page, file).catch((error) =>
+                say(`${file.name} could not be opened (${error}). The calculator keeps the firmware it ran.`, true));
         }
     });
+}
+
+// A size as people read it: "512 bytes", "4 MiB", "2.1 GiB".
+function sizeText(bytes) {
+    const units = ['bytes', 'KiB', 'MiB', 'GiB', 'TiB'];
+    let size = bytes;
+    let unit = 0;
+    while (size >= 1024 && unit < units.length - 1) {
+        size /= 1024;
+        ++unit;
+    }
+    return `${unit === 0 ? size : Number(size.toFixed(1))} ${units[unit]}`;
+}
+
+// Runs the firmware of a file the user chose. A file longer than program memory is no image of
+// this chip, so it is refused before a byte is read: reading a file of gigabytes would take the
+// tab's memory, and the loader would keep its first 4 MiB only.
+async function openFirmware(page, file) {
+    const keeps = 'The calculator keeps the firmware it ran.';
+    const largest = page.m._tq580_image_file_bytes();
+    if (file.size > largest) {
+        say(`${file.name} is ${sizeText(file.size)}, larger than a firmware image can be (${sizeText(largest)}). ${keeps}`, true);
+        return;
+    }
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+        say(`${file.name} could not be read (${error}). ${keeps}`, true);
+        return;
+    }
+    let loaded;
+    try {
+        loaded = page.load(bytes);
+    } catch (error) {
+        say(`${file.name} could not be loaded (${error.message ?? error}). ${keeps}`, true);
+        return;
+    }
+    if (loaded) {
+        say(`Running ${file.name}.`);
+    } else {
+        say(`${file.name} is not a firmware image: it holds no program. ${keeps}`, true);
+    }
 }
 
 async function main() {

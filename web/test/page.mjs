@@ -7,7 +7,10 @@
 // puppeteer-core is read from BUILD_WEB_DIR/node_modules; the browser is Chromium from
 // TQ580_CHROMIUM, default /usr/bin/chromium.
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import {
+    createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync,
+    unlinkSync, writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -160,6 +163,18 @@ async function expectDigits(digits) {
     return display;
 }
 
+// Waits for the message line to show a text that matches `pattern`, and returns the text.
+async function expectMessage(pattern) {
+    await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('message').textContent),
+        { timeout: kDeadlineMs, polling: 50 }, pattern.source);
+    return page.$eval('#message', (m) => m.textContent);
+}
+
+// Opens a file of the disk with "Open firmware…".
+async function openFile(path) {
+    await (await page.$('#firmware')).uploadFile(path);
+}
+
 test('keys clicked on the faceplate: 1 + 2 = shows 3', async () => {
     for (const caption of ['1', '+', '2', '=']) {
         await click(caption);
@@ -195,7 +210,6 @@ test('with the result shown the chip waits, and the main thread is mostly idle',
 test('a file that holds no firmware is refused with a message, and the calculator runs on', async () => {
     const input = await page.$('#firmware');
     const empty = join(out, 'empty-test.sim');
-    const { writeFileSync, unlinkSync } = await import('node:fs');
     writeFileSync(empty, '');
     try {
         await input.uploadFile(empty);
@@ -208,6 +222,54 @@ test('a file that holds no firmware is refused with a message, and the calculato
     assert.match(message, /not a firmware image/);
     await expectDigits('|            2|');
 });
+
+test('a file larger than program memory is refused unread, and the calculator runs on', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'tq580-large-'));
+    const large = join(folder, 'large.sim');
+    writeFileSync(large, '');
+    truncateSync(large, 2.2e9); // sparse: 2.2 GB without a byte on the disk
+    try {
+        await openFile(large);
+        const message = await expectMessage(/large\.sim/);
+        assert.match(message, /^large\.sim is 2 GiB, larger than a firmware image can be \(4 MiB\)/);
+        assert.ok(await page.$eval('#message', (m) => m.classList.contains('error')));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+    await expectDigits('|            2|');
+});
+
+test('a file that cannot be read, or an image without memory for it, is reported and the calculator runs on',
+    async () => {
+        const rows = [
+            // [file name, what fails, message expected]
+            ['vanished.sim', 'read', /^vanished\.sim could not be read \(NotReadableError: gone\)/],
+            ['roomless.sim', 'memory', /^roomless\.sim could not be loaded \(.*memory.*\)/],
+        ];
+        for (const [name, failure, expected] of rows) {
+            // A file the browser cannot read (removed since it was chosen), or a module whose
+            // memory cannot grow: "Open firmware…" given such a file, as the browser gives one.
+            await page.evaluate((fileName, fails) => {
+                const file = new File([new Uint8Array(64)], fileName);
+                const m = window.tq580Page.m;
+                const malloc = m._malloc;
+                if (fails === 'read') {
+                    file.arrayBuffer = () => Promise.reject(new DOMException('gone', 'NotReadableError'));
+                } else {
+                    m._malloc = () => {
+                        m._malloc = malloc;
+                        return 0;
+                    };
+                }
+                const input = document.getElementById('firmware');
+                Object.defineProperty(input, 'files', { value: [file], configurable: true });
+                input.dispatchEvent(new Event('change'));
+                delete input.files;
+            }, name, failure);
+            assert.match(await expectMessage(new RegExp(name.replace('.', '\\.'))), expected, name);
+        }
+        await expectDigits('|            2|');
+    });
 
 // A PNG (base64) decoded by the browser: its size, and whether every pixel is the display canvas's.
 function pictureAgainstCanvas(png) {
