@@ -41,6 +41,7 @@ class Page {
         this.shownSegments = null; // the segments drawn last, to draw only when they change
         this.loaded = false;
         this.ended = false;
+        this.doubt = ''; // the warning about the image running, when it does not look like firmware
         this.lastFrame = null;
         // The key of each artwork group, from the module's keypad table.
         this.keyOfGroup = new Map();
@@ -60,8 +61,10 @@ class Page {
     }
 
     // Loads an image file's bytes; false when it holds no program (the chip keeps the last).
-    // Throws when the module has no memory for the bytes.
-    load(bytes) {
+    // `name` names the file in the warning about an image that does not look like firmware,
+    // kept in this.doubt: the chip runs such an image all the same, as the window does. Throws
+    // when the module has no memory for the bytes.
+    load(bytes, name) {
         const m = this.m;
         if (bytes.length === 0) {
             return false;
@@ -81,6 +84,8 @@ class Page {
             this.loaded = true;
             this.ended = false;
             this.shownSegments = null;
+            const doubt = m.UTF8ToString(m._tq580_image_doubt());
+            this.doubt = doubt ? `${name} does not look like firmware: ${doubt}; it runs all the same.` : '';
         }
         return words > 0;
     }
@@ -113,7 +118,8 @@ class Page {
         if (this.loaded && !this.ended && elapsed > 0) {
             if (this.m._tq580_run_milliseconds(elapsed) === 0) {
                 this.ended = true;
-                say(`The chip stopped at an invalid instruction (address ${this.m._tq580_program_counter()}); press ON to restart.`, true);
+                const stopped = `The chip stopped at an invalid instruction (address ${this.m._tq580_program_counter()}); press ON to restart.`;
+                say(this.doubt ? `${this.doubt} ${stopped}` : stopped, true);
             }
         }
         this.draw();
@@ -330,15 +336,17 @@ async function openFirmware(page, file) {
     }
     let loaded;
     try {
-        loaded = page.load(bytes);
+        loaded = page.load(bytes, file.name);
     } catch (error) {
         say(`${file.name} could not be loaded (${error.message ?? error}). ${keeps}`, true);
         return;
     }
-    if (loaded) {
-        say(`Running ${file.name}.`);
-    } else {
+    if (!loaded) {
         say(`${file.name} is not a firmware image: it holds no program. ${keeps}`, true);
+    } else if (page.doubt) {
+        say(page.doubt, true);
+    } else {
+        say(`Running ${file.name}.`);
     }
 }
 
@@ -360,8 +368,8 @@ async function main() {
         say(`The demo firmware ${kDemoImage} was not found (${response.status}); open a .sim file.`, true);
         return;
     }
-    if (page.load(new Uint8Array(await response.arrayBuffer()))) {
-        say('Running the demo firmware.');
+    if (page.load(new Uint8Array(await response.arrayBuffer()), kDemoImage)) {
+        say(page.doubt || 'Running the demo firmware.', page.doubt !== '');
         document.body.dataset.state = 'running';
     } else {
         say(`The demo firmware ${kDemoImage} holds no program; open a .sim file.`, true);

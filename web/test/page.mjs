@@ -2,7 +2,10 @@
 // keys clicked on the faceplate with pointer presses, typed on the keyboard and tapped on a touch
 // screen give the sums on the display's canvas; once the chip waits for the next key, the page's
 // main thread is mostly idle; Copy display gives the canvas's PNG on the clipboard or, without
-// one, as a download. Leaves a screenshot of the page.
+// one, as a download; "Open firmware…" refuses a file without a program, one too large to be an
+// image and one it cannot read, and warns of one that does not look like firmware; the colour
+// chosen last is the faceplate shown, whatever order the faceplates arrive in. Leaves a
+// screenshot of the page.
 // Usage: node page.mjs BUILD_WEB_DIR SCREENSHOT.png   (exits non-zero when a test fails)
 // puppeteer-core is read from BUILD_WEB_DIR/node_modules; the browser is Chromium from
 // TQ580_CHROMIUM, default /usr/bin/chromium.
@@ -394,6 +397,37 @@ test('a faceplate that arrives after a later choice leaves the later one shown',
         await held?.continue();
         await page.setRequestInterception(false);
     }
+});
+
+// Program words from a fixed seed (xorshift): random bytes, the same on every run.
+function randomBytes(count, seed) {
+    const bytes = new Uint8Array(count);
+    let x = seed;
+    for (let i = 0; i < count; ++i) {
+        x ^= x << 13;
+        x ^= x >>> 17;
+        x ^= x << 5;
+        bytes[i] = x >>> 24;
+    }
+    return bytes;
+}
+
+test('random bytes run with a word that they do not look like firmware; the demo firmware without one', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'tq580-random-'));
+    const random = join(folder, 'random.sim');
+    writeFileSync(random, randomBytes(8192, 580));
+    try {
+        await openFile(random);
+        const message = await expectMessage(/random\.sim/);
+        assert.match(message, /^random\.sim does not look like firmware: .+; it runs all the same\./);
+        assert.ok(await page.$eval('#message', (m) => m.classList.contains('error')));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+    await openFile(join(out, 'ZR907.sim'));
+    assert.equal(await expectMessage(/ZR907\.sim/), 'Running ZR907.sim.');
+    assert.ok(!(await page.$eval('#message', (m) => m.classList.contains('error'))));
+    await expectDigits('|            0|');
 });
 
 test('the page reported no errors', () => {
