@@ -8,7 +8,8 @@
 #   --test        build, then run its tests (web/test/) on the demo firmware image: the
 #                 module's interface and the firmware rows it shares with the native tests in
 #                 Node, then the page in a headless Chromium (keys clicked and typed, the
-#                 display's pixels, the idle main thread), leaving a screenshot of the page in
+#                 display's pixels, the idle main thread, firmware files refused or warned of,
+#                 the colour chosen last shown), leaving a screenshot of the page in
 #                 build/web/web-page.png (TQ580_WEB_SCREENSHOT names another file)
 # The demo image comes from the normal build (build/demo/ZR907.sim), made here when missing;
 # TQ580_DEMO_IMAGE names another.

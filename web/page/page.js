@@ -41,6 +41,7 @@ class Page {
         this.shownSegments = null; // the segments drawn last, to draw only when they change
         this.loaded = false;
         this.ended = false;
+        this.doubt = ''; // the warning about the image running, when it does not look like firmware
         this.lastFrame = null;
         // The key of each artwork group, from the module's keypad table.
         this.keyOfGroup = new Map();
@@ -59,20 +60,32 @@ class Page {
         canvas.style.height = `${(100 * lcd.height) / f.height}%`;
     }
 
-    // Loads an image file's bytes; false when it holds no firmware (the chip keeps the last).
-    load(bytes) {
+    // Loads an image file's bytes; false when it holds no program (the chip keeps the last).
+    // `name` names the file in the warning about an image that does not look like firmware,
+    // kept in this.doubt: the chip runs such an image all the same, as the window does. Throws
+    // when the module has no memory for the bytes.
+    load(bytes, name) {
         const m = this.m;
         if (bytes.length === 0) {
             return false;
         }
         const at = m._malloc(bytes.length);
-        m.HEAPU8.set(bytes, at);
-        const words = m._tq580_load_image(at, bytes.length, 1);
-        m._free(at);
+        if (!at) {
+            throw new Error('there is not enough memory for it');
+        }
+        let words;
+        try {
+            m.HEAPU8.set(bytes, at);
+            words = m._tq580_load_image(at, bytes.length, 1);
+        } finally {
+            m._free(at);
+        }
         if (words > 0) {
             this.loaded = true;
             this.ended = false;
             this.shownSegments = null;
+            const doubt = m.UTF8ToString(m._tq580_image_doubt());
+            this.doubt = doubt ? `${name} does not look like firmware: ${doubt}; it runs all the same.` : '';
         }
         return words > 0;
     }
@@ -105,7 +118,8 @@ class Page {
         if (this.loaded && !this.ended && elapsed > 0) {
             if (this.m._tq580_run_milliseconds(elapsed) === 0) {
                 this.ended = true;
-                say(`The chip stopped at an invalid instruction (address ${this.m._tq580_program_counter()}); press ON to restart.`, true);
+                const stopped = `The chip stopped at an invalid instruction (address ${this.m._tq580_program_counter()}); press ON to restart.`;
+                say(this.doubt ? `${this.doubt} ${stopped}` : stopped, true);
             }
         }
         this.draw();
@@ -126,8 +140,8 @@ class Page {
     }
 }
 
-// Shows the faceplate of a colour; its key groups are found by id when pressed.
-async function showFace(colour) {
+// The faceplate of a colour, fetched and made ready to show.
+async function fetchFace(colour) {
     const response = await fetch(`face_${colour}.svg`);
     if (!response.ok) {
         throw new Error(`face_${colour}.svg: ${response.status}`);
@@ -136,7 +150,33 @@ async function showFace(colour) {
     svg.removeAttribute('width');
     svg.removeAttribute('height');
     svg.setAttribute('preserveAspectRatio', 'none');
-    face.replaceChildren(document.importNode(svg, true));
+    return document.importNode(svg, true);
+}
+
+// Faceplates asked for: the last one asked for is the one shown, whatever order they arrive in,
+// so a faceplate that arrives after a later choice is dropped (and so is its failure). The
+// faceplate is aria-busy while any is on its way.
+const faces = { asked: 0, pending: 0 };
+
+// Shows the faceplate of a colour; its key groups are found by id when pressed.
+async function showFace(colour) {
+    const request = ++faces.asked;
+    ++faces.pending;
+    face.setAttribute('aria-busy', 'true');
+    try {
+        const svg = await fetchFace(colour);
+        if (request === faces.asked) {
+            face.replaceChildren(svg);
+        }
+    } catch (error) {
+        if (request === faces.asked) {
+            throw error;
+        }
+    } finally {
+        if (--faces.pending === 0) {
+            face.setAttribute('aria-busy', 'false');
+        }
+    }
 }
 
 function setZoom(layout, zoom) {
@@ -255,19 +295,59 @@ function connectControls(page, layout) {
     });
     setZoom(layout, Number(zoomChoice.value));
     document.getElementById('copy').addEventListener('click', () => copyDisplay());
-    document.getElementById('firmware').addEventListener('change', async (event) => {
+    document.getElementById('firmware').addEventListener('change', (event) => {
         const file = event.target.files[0];
         event.target.value = '';
-        if (!file) {
-            return;
-        }
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        if (page.load(bytes)) {
-            say(`Running ${file.name}.`);
-        } else {
-            say(`${file.name} is not a firmware image: it holds no program. The calculator keeps the firmware it ran.`, true);
+        if (file) {
+            openFirmware(page, file).catch((error) =>
+                say(`${file.name} could not be opened (${error}). The calculator keeps the firmware it ran.`, true));
         }
     });
+}
+
+// A size as people read it: "512 bytes", "4 MiB", "2.1 GiB".
+function sizeText(bytes) {
+    const units = ['bytes', 'KiB', 'MiB', 'GiB', 'TiB'];
+    let size = bytes;
+    let unit = 0;
+    while (size >= 1024 && unit < units.length - 1) {
+        size /= 1024;
+        ++unit;
+    }
+    return `${unit === 0 ? size : Number(size.toFixed(1))} ${units[unit]}`;
+}
+
+// Runs the firmware of a file the user chose. A file longer than program memory is no image of
+// this chip, so it is refused before a byte is read: reading a file of gigabytes would take the
+// tab's memory, and the loader would keep its first 4 MiB only.
+async function openFirmware(page, file) {
+    const keeps = 'The calculator keeps the firmware it ran.';
+    const largest = page.m._tq580_image_file_bytes();
+    if (file.size > largest) {
+        say(`${file.name} is ${sizeText(file.size)}, larger than a firmware image can be (${sizeText(largest)}). ${keeps}`, true);
+        return;
+    }
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+        say(`${file.name} could not be read (${error}). ${keeps}`, true);
+        return;
+    }
+    let loaded;
+    try {
+        loaded = page.load(bytes, file.name);
+    } catch (error) {
+        say(`${file.name} could not be loaded (${error.message ?? error}). ${keeps}`, true);
+        return;
+    }
+    if (!loaded) {
+        say(`${file.name} is not a firmware image: it holds no program. ${keeps}`, true);
+    } else if (page.doubt) {
+        say(page.doubt, true);
+    } else {
+        say(`Running ${file.name}.`);
+    }
 }
 
 async function main() {
@@ -288,8 +368,8 @@ async function main() {
         say(`The demo firmware ${kDemoImage} was not found (${response.status}); open a .sim file.`, true);
         return;
     }
-    if (page.load(new Uint8Array(await response.arrayBuffer()))) {
-        say('Running the demo firmware.');
+    if (page.load(new Uint8Array(await response.arrayBuffer()), kDemoImage)) {
+        say(page.doubt || 'Running the demo firmware.', page.doubt !== '');
         document.body.dataset.state = 'running';
     } else {
         say(`The demo firmware ${kDemoImage} holds no program; open a .sim file.`, true);

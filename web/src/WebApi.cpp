@@ -6,6 +6,8 @@
 #include "WebChip.h"
 #include "display/DisplayPicture.h"
 #include "display/LcdSegmentTable.h"
+#include "engine/FirmwareCheck.h"
+#include "formats/FirmwareImage.h"
 #include "keypad/Keypad.h"
 
 #include <cmath>
@@ -43,6 +45,20 @@ EMSCRIPTEN_KEEPALIVE int tq580_load_image(const std::uint8_t* bytes, int length,
     }
     return static_cast<int>(
         Chip().LoadImage({bytes, static_cast<std::size_t>(length)}, scrambled != 0));
+}
+
+// The most bytes of an image file the loader reads (program memory's 2 M words): a page need
+// not read more of a file, and a longer file is no image of this chip.
+EMSCRIPTEN_KEEPALIVE double tq580_image_file_bytes() {
+    return static_cast<double>(tq580::kImageFileReadBytes);
+}
+
+// Why the image loaded last does not look like firmware, as the end of a sentence ("word 0,
+// where the chip starts, holds ..."), or "" when it does. It runs all the same.
+EMSCRIPTEN_KEEPALIVE const char* tq580_image_doubt() {
+    static std::string doubt;
+    doubt = tq580::DescribeFirmwareDoubt(Chip().ImageDoubt());
+    return doubt.c_str();
 }
 
 // The "on" key's restart.

@@ -34,6 +34,8 @@ std::size_t WebChip::LoadImage(std::span<const std::uint8_t> fileBytes, bool scr
     engine_->SetFamilyCode(kFamily3);
     engine_->InitEngine(0);
     engine_->LoadImage(image_);
+    // Judged as program memory holds it, with the configuration words cleared.
+    doubt_ = CheckFirmwareImage(image_);
     engine_->ResetChip(0);
     // HALT's pause would wait on the host's clock; the page paces the chip itself.
     engine_->SkipHaltPause();

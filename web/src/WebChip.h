@@ -9,6 +9,7 @@
 
 #include "display/LcdSegmentTable.h"
 #include "engine/CEmuEngine.h"
+#include "engine/FirmwareCheck.h"
 
 #include <array>
 #include <bitset>
@@ -38,6 +39,9 @@ public:
     // panel's model, loads the image and resets the chip. Returns the image's word count, or 0
     // for an image without a single word (the chip is then left as it was).
     std::size_t LoadImage(std::span<const std::uint8_t> fileBytes, bool scrambled);
+    // What makes the image loaded last look like no firmware (its kind None when nothing
+    // does). The chip runs it all the same, as the window runs any image it reads.
+    const FirmwareDoubt& ImageDoubt() const { return doubt_; }
 
     // The "on" key: release the key held (at the end of its hold), stop, reset, reload the
     // image as it was loaded, reset, and run again.
@@ -87,6 +91,7 @@ private:
     // LoadImage clears configuration words in the buffer it is given; the restart reloads the
     // image as it was left, as the window does.
     std::vector<std::uint16_t> image_;
+    FirmwareDoubt doubt_;
     std::uint64_t pass_ = 0;
     std::uint64_t spanNs_ = 0;     // the spans of RunMilliseconds since the load
     std::uint64_t spanPasses_ = 0; // the passes they stand for, run

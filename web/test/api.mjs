@@ -138,6 +138,75 @@ test('an image without a word is refused and leaves the chip as it was', () => {
     assert.equal(m._tq580_passes(), 1000);
 });
 
+// Program words (unscrambled) of `length` words, zero but for the runs of words placed at their
+// addresses.
+function program(length, placed) {
+    const words = new Uint16Array(length);
+    for (const [at, ...run] of placed) {
+        words.set(run, at);
+    }
+    return new Uint8Array(words.buffer);
+}
+
+// Words from a fixed seed (xorshift), the same on every run.
+function randomWords(count, seed) {
+    const words = new Uint16Array(count);
+    let x = seed;
+    for (let i = 0; i < count; ++i) {
+        x ^= x << 13;
+        x ^= x >>> 17;
+        x ^= x << 5;
+        words[i] = x >>> 16;
+    }
+    return new Uint8Array(words.buffer);
+}
+
+const kNop = 0x0000;
+const kHalt = 0x0002;
+const kRet = 0x2bfe;
+const kNoInstruction = 0x0040;
+const kJmp = (target) => 0xc000 | target;
+const kCall = (target) => 0xe000 | target;
+const kJeql = (k) => 0x4900 | k; // the branch target in the next word
+const kLjmp = (target) => [0x0020 | (target >>> 16), target & 0xffff];
+
+test('an image that does not look like firmware is named so, and is loaded all the same', () => {
+    const rows = [
+        // [what, image bytes, scrambled, the doubt expected ('' for none)]
+        ['zeros', program(64, []), false, /^word 0, where the chip starts, holds 0x0000, which is no jump/],
+        ['the demo firmware', image, true, /^$/],
+        ['too short for a program after the vectors', program(20, [[0, kJmp(0)]]), false,
+            /^it has 20 words, too few for a program after the reset, interrupt and configuration words/],
+        ['a jump, a call, a branch and a long jump, all inside', program(64, [[0, kJmp(0x20)],
+            [0x20, kCall(0x30), kJeql(5), 0x2a, kHalt, ...kLjmp(0x20)], [0x2a, kRet], [0x30, kNop, kRet]]),
+        false, /^$/],
+        ['no instruction where a branch goes', program(64, [[0, kJmp(0x20)],
+            [0x20, kJeql(5), 0x2a, kRet], [0x2a, kNoInstruction]]), false,
+            /^its code from word 0 reaches word 0x002A, which holds 0x0040, no instruction of the chip/],
+        ['no instruction after a call', program(64, [[0, kJmp(0x20)], [0x20, kCall(0x30), kNoInstruction],
+            [0x30, kRet]]), false, /reaches word 0x0021, which holds 0x0040/],
+        ['a call beyond the image', program(64, [[0, kJmp(0x20)], [0x20, kCall(0x100)]]), false,
+            /^its code at word 0x0020 goes on at 0x0100, beyond its 64 words/],
+        ['a long jump beyond the image', program(64, [[0, ...kLjmp(0x10020)]]), false,
+            /^its code at word 0x0000 goes on at 0x10020, beyond its 64 words/],
+        ['code that runs on past the last word', program(34, [[0, kJmp(0x20)]]), false,
+            /^its code at word 0x0021 goes on at 0x0022, beyond its 34 words/],
+        ['random words', randomWords(4096, 580), false, /./],
+        ['random bytes read as a scrambled file', randomWords(4096, 7030), true, /./],
+    ];
+    for (const [what, bytes, scrambled, doubt] of rows) {
+        m._tq580_run_passes(1000); // so that the load shows in the passes
+        // Loaded, and the chip starts on it afresh.
+        assert.equal(chip.load(bytes, scrambled), bytes.length >> 1, what);
+        assert.equal(m._tq580_passes(), 0, what);
+        assert.match(m.UTF8ToString(m._tq580_image_doubt()), doubt, what);
+    }
+});
+
+test('the loader reads no more of a file than program memory holds', () => {
+    assert.equal(m._tq580_image_file_bytes(), 2 * 2 * 1024 * 1024); // 2 M words
+});
+
 test('each key names its group in the faceplate artwork, and no key has another\'s', () => {
     const groups = [];
     for (let key = 0; key < m._tq580_key_count(); ++key) {

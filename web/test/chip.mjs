@@ -25,11 +25,12 @@ export class Chip {
         this.module = module;
     }
 
-    load(image) {
+    // An image file's bytes, scrambled as files are unless `scrambled` is false.
+    load(image, scrambled = true) {
         const m = this.module;
         const at = m._malloc(image.length);
         m.HEAPU8.set(image, at);
-        const words = m._tq580_load_image(at, image.length, 1);
+        const words = m._tq580_load_image(at, image.length, scrambled ? 1 : 0);
         m._free(at);
         return words;
     }

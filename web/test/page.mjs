@@ -2,12 +2,18 @@
 // keys clicked on the faceplate with pointer presses, typed on the keyboard and tapped on a touch
 // screen give the sums on the display's canvas; once the chip waits for the next key, the page's
 // main thread is mostly idle; Copy display gives the canvas's PNG on the clipboard or, without
-// one, as a download. Leaves a screenshot of the page.
+// one, as a download; "Open firmware…" refuses a file without a program, one too large to be an
+// image and one it cannot read, and warns of one that does not look like firmware; the colour
+// chosen last is the faceplate shown, whatever order the faceplates arrive in. Leaves a
+// screenshot of the page.
 // Usage: node page.mjs BUILD_WEB_DIR SCREENSHOT.png   (exits non-zero when a test fails)
 // puppeteer-core is read from BUILD_WEB_DIR/node_modules; the browser is Chromium from
 // TQ580_CHROMIUM, default /usr/bin/chromium.
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import {
+    createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync,
+    unlinkSync, writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -160,6 +166,18 @@ async function expectDigits(digits) {
     return display;
 }
 
+// Waits for the message line to show a text that matches `pattern`, and returns the text.
+async function expectMessage(pattern) {
+    await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('message').textContent),
+        { timeout: kDeadlineMs, polling: 50 }, pattern.source);
+    return page.$eval('#message', (m) => m.textContent);
+}
+
+// Opens a file of the disk with "Open firmware…".
+async function openFile(path) {
+    await (await page.$('#firmware')).uploadFile(path);
+}
+
 test('keys clicked on the faceplate: 1 + 2 = shows 3', async () => {
     for (const caption of ['1', '+', '2', '=']) {
         await click(caption);
@@ -195,7 +213,6 @@ test('with the result shown the chip waits, and the main thread is mostly idle',
 test('a file that holds no firmware is refused with a message, and the calculator runs on', async () => {
     const input = await page.$('#firmware');
     const empty = join(out, 'empty-test.sim');
-    const { writeFileSync, unlinkSync } = await import('node:fs');
     writeFileSync(empty, '');
     try {
         await input.uploadFile(empty);
@@ -208,6 +225,54 @@ test('a file that holds no firmware is refused with a message, and the calculato
     assert.match(message, /not a firmware image/);
     await expectDigits('|            2|');
 });
+
+test('a file larger than program memory is refused unread, and the calculator runs on', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'tq580-large-'));
+    const large = join(folder, 'large.sim');
+    writeFileSync(large, '');
+    truncateSync(large, 2.2e9); // sparse: 2.2 GB without a byte on the disk
+    try {
+        await openFile(large);
+        const message = await expectMessage(/large\.sim/);
+        assert.match(message, /^large\.sim is 2 GiB, larger than a firmware image can be \(4 MiB\)/);
+        assert.ok(await page.$eval('#message', (m) => m.classList.contains('error')));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+    await expectDigits('|            2|');
+});
+
+test('a file that cannot be read, or an image without memory for it, is reported and the calculator runs on',
+    async () => {
+        const rows = [
+            // [file name, what fails, message expected]
+            ['vanished.sim', 'read', /^vanished\.sim could not be read \(NotReadableError: gone\)/],
+            ['roomless.sim', 'memory', /^roomless\.sim could not be loaded \(.*memory.*\)/],
+        ];
+        for (const [name, failure, expected] of rows) {
+            // A file the browser cannot read (removed since it was chosen), or a module whose
+            // memory cannot grow: "Open firmware…" given such a file, as the browser gives one.
+            await page.evaluate((fileName, fails) => {
+                const file = new File([new Uint8Array(64)], fileName);
+                const m = window.tq580Page.m;
+                const malloc = m._malloc;
+                if (fails === 'read') {
+                    file.arrayBuffer = () => Promise.reject(new DOMException('gone', 'NotReadableError'));
+                } else {
+                    m._malloc = () => {
+                        m._malloc = malloc;
+                        return 0;
+                    };
+                }
+                const input = document.getElementById('firmware');
+                Object.defineProperty(input, 'files', { value: [file], configurable: true });
+                input.dispatchEvent(new Event('change'));
+                delete input.files;
+            }, name, failure);
+            assert.match(await expectMessage(new RegExp(name.replace('.', '\\.'))), expected, name);
+        }
+        await expectDigits('|            2|');
+    });
 
 // A PNG (base64) decoded by the browser: its size, and whether every pixel is the display canvas's.
 function pictureAgainstCanvas(png) {
@@ -292,6 +357,77 @@ test('every colour\'s faceplate has each key, and the display sits on its window
         assert.ok(Math.abs(lcd.y - face.y - layout.lcd.y * z) < 1, `display y at ${zoom}`);
         assert.ok(Math.abs(lcd.width - layout.lcd.width * z) < 1, `display width at ${zoom}`);
     }
+});
+
+// Whether the faceplate shown is the colour's (its title ends with the colour).
+const faceShows = (colour) => document.querySelector('#face svg title')?.textContent.endsWith(colour);
+
+test('a faceplate that arrives after a later choice leaves the later one shown', async () => {
+    await page.select('#colour', 'gray');
+    await page.waitForFunction(faceShows, { timeout: kDeadlineMs }, 'gray');
+    // The green faceplate's response is held back until the pink one is shown.
+    let held;
+    let greenAsked;
+    const asked = new Promise((done) => { greenAsked = done; });
+    const holdGreen = (request) => {
+        if (!held && request.url().endsWith('/face_green.svg')) {
+            held = request;
+            greenAsked();
+        } else {
+            request.continue();
+        }
+    };
+    await page.setRequestInterception(true);
+    page.on('request', holdGreen);
+    try {
+        await page.select('#colour', 'green');
+        await asked;
+        await page.select('#colour', 'pink');
+        await page.waitForFunction(faceShows, { timeout: kDeadlineMs }, 'pink');
+        await held.continue();
+        held = undefined;
+        // Until the green faceplate has arrived and been dealt with, the faceplate is busy; a
+        // page that puts the late faceplate up shows another colour meanwhile.
+        await page.waitForFunction(() => document.getElementById('face').getAttribute('aria-busy') === 'false' ||
+            !document.querySelector('#face svg title')?.textContent.endsWith('pink'), { timeout: kDeadlineMs });
+        assert.ok(await page.evaluate(faceShows, 'pink'), 'the faceplate shown is the pink one');
+        assert.equal(await page.$eval('#colour', (choice) => choice.value), 'pink');
+    } finally {
+        page.off('request', holdGreen);
+        await held?.continue();
+        await page.setRequestInterception(false);
+    }
+});
+
+// Program words from a fixed seed (xorshift): random bytes, the same on every run.
+function randomBytes(count, seed) {
+    const bytes = new Uint8Array(count);
+    let x = seed;
+    for (let i = 0; i < count; ++i) {
+        x ^= x << 13;
+        x ^= x >>> 17;
+        x ^= x << 5;
+        bytes[i] = x >>> 24;
+    }
+    return bytes;
+}
+
+test('random bytes run with a word that they do not look like firmware; the demo firmware without one', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'tq580-random-'));
+    const random = join(folder, 'random.sim');
+    writeFileSync(random, randomBytes(8192, 580));
+    try {
+        await openFile(random);
+        const message = await expectMessage(/random\.sim/);
+        assert.match(message, /^random\.sim does not look like firmware: .+; it runs all the same\./);
+        assert.ok(await page.$eval('#message', (m) => m.classList.contains('error')));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+    await openFile(join(out, 'ZR907.sim'));
+    assert.equal(await expectMessage(/ZR907\.sim/), 'Running ZR907.sim.');
+    assert.ok(!(await page.$eval('#message', (m) => m.classList.contains('error'))));
+    await expectDigits('|            0|');
 });
 
 test('the page reported no errors', () => {
