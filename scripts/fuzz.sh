@@ -15,9 +15,10 @@ cmake --build "$dir" -j 2
 # Inputs per target: about a minute for the first three together on a two-core machine, and
 # about a minute for the assembler. The image target runs the chip on every input and is by far
 # the slowest of the first three; the snapshot target selects the model and runs the chip too.
-# The symbol-file target assembles a small program's source form on every accepted input.
+# The symbol-file target assembles a small program's source form on every accepted input: some
+# 175 inputs a second with both cores busy, a few hundred on an idle machine.
 declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000 [snapshot]=4000
-                 [symbols]=40000)
+                 [symbols]=10000)
 # A ceiling on each target's seconds as well: the assembler's speed depends on how large the
 # inputs it happens to grow become (80 s to over 200 s for the same count), and the test command
 # has a time budget. The symbol-file target gets a short one of its own.
