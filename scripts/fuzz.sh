@@ -15,16 +15,20 @@ cmake --build "$dir" -j 2
 # Inputs per target: about a minute for the first three together on a two-core machine, and
 # about a minute for the assembler. The image target runs the chip on every input and is by far
 # the slowest of the first three; the snapshot target selects the model and runs the chip too.
-declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000 [snapshot]=4000)
+# The symbol-file target assembles a small program's source form on every accepted input: some
+# 175 inputs a second with both cores busy, a few hundred on an idle machine.
+declare -A runs=([config]=400000 [state]=1000000 [image]=4000 [asm]=45000 [snapshot]=4000
+                 [symbols]=10000)
 # A ceiling on each target's seconds as well: the assembler's speed depends on how large the
 # inputs it happens to grow become (80 s to over 200 s for the same count), and the test command
-# has a time budget.
-max_seconds=120
+# has a time budget. The symbol-file target gets a short one of its own.
+declare -A max_seconds=([config]=120 [state]=120 [image]=120 [asm]=120 [snapshot]=120
+                        [symbols]=30)
 
 # Seconds an input may take before it counts as a hang. A hostile source may run the assembler
 # to its limits (src/asm/Limits.h): about a second in a release build, ten times that under the
 # sanitizers.
-declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30 [snapshot]=10)
+declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30 [snapshot]=10 [symbols]=10)
 
 # Words of the language, for the mutations to build statements from.
 declare -A dictionaries=([asm]=fuzz/asm.dict)
@@ -39,7 +43,7 @@ fuzz_one() {
     mkdir -p "$work" "$artifacts"
     # Memory per process and per allocation: anything near these is a runaway, not work.
     local options=(-runs="${runs[$target]}" -timeout="${timeouts[$target]}" -rss_limit_mb=2048
-                   -max_total_time="$max_seconds" -malloc_limit_mb=512 -print_final_stats=0 -artifact_prefix="$artifacts")
+                   -max_total_time="${max_seconds[$target]}" -malloc_limit_mb=512 -print_final_stats=0 -artifact_prefix="$artifacts")
     if [[ -n "${dictionaries[$target]:-}" ]]; then
         options+=(-dict="${dictionaries[$target]}")
     fi
@@ -50,7 +54,7 @@ fuzz_one() {
 
 lanes="$(nproc)"
 declare -A pid_of=()
-for target in asm snapshot image config state; do
+for target in asm snapshot image symbols config state; do
     while (($(jobs -rp | wc -l) >= lanes)); do
         wait -n || true # each target's status is read below, by its own pid
     done
@@ -60,7 +64,7 @@ for target in asm snapshot image config state; do
 done
 
 status=0
-for target in asm snapshot image config state; do
+for target in asm snapshot image symbols config state; do
     if ! wait "${pid_of[$target]}"; then
         echo "fuzz_$target: finding; log in $dir/fuzz_$target.log, inputs in $dir/artifacts/$target/" >&2
         tail -n 40 "$dir/fuzz_$target.log" >&2

@@ -22,7 +22,17 @@ struct SourceFormOptions {
     std::vector<SymbolEntry> symbols; // names for addresses; others get L_AAAAAA
 };
 
+// A symbol the source form leaves out, and why; its address is labelled as if it had no name.
+struct RefusedSymbol {
+    SymbolEntry symbol;
+    std::string reason;
+};
+
+// The source text. Symbols whose names the assembler would not take back as the same labels
+// (SourceNames.h), and the longest names when the names would make the text more than the
+// assembler reads of one file, are left out and listed in `refused` when it is given.
 std::string DisassembleSource(std::span<const std::uint16_t> words,
-                              const SourceFormOptions& options);
+                              const SourceFormOptions& options,
+                              std::vector<RefusedSymbol>* refused = nullptr);
 
 } // namespace tq580

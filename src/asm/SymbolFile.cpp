@@ -1,6 +1,8 @@
 #include "asm/SymbolFile.h"
 
 #include "asm/Lexer.h"
+#include "asm/PrintableText.h"
+#include "model/ChipModels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +16,18 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.';
+}
+
 // Whether the assembler reads `name` as one name: "main", "main.loop", or ".loop" for a local
-// label before any global one.
+// label before any global one. The characters are looked at first: lexing a long line of
+// operators would make a token of every byte.
 bool IsName(std::string_view name) {
+    if (!std::all_of(name.begin(), name.end(), IsNameChar)) {
+        return false;
+    }
     const assembly::LexResult lexed = assembly::Lex(name);
     return lexed.error.empty() && lexed.tokens.size() == 1 &&
            (lexed.tokens[0].kind == assembly::TokenKind::Identifier ||
@@ -32,9 +43,17 @@ std::string ParseEntry(std::string_view line, SymbolEntry& entry) {
     }
     entry.address = static_cast<std::uint32_t>(
         std::stoul(std::string(line.substr(0, kAddressDigits)), nullptr, 16));
+    if (entry.address > kProgramWords) {
+        return "address " + std::string(line.substr(0, kAddressDigits)) +
+               " lies past program memory (a label can name 000000 to 200000)";
+    }
     const std::string_view name = line.substr(kAddressDigits + 1);
+    if (name.size() > kMaxSymbolNameBytes) {
+        return "a name of " + std::to_string(name.size()) + " bytes, longer than any label (" +
+               std::to_string(kMaxSymbolNameBytes) + ")";
+    }
     if (!IsName(name)) {
-        return "'" + std::string(name) + "' is not a label name";
+        return "'" + assembly::PrintableText(name) + "' is not a label name";
     }
     entry.name = name;
     return {};
@@ -82,6 +101,12 @@ SymbolFileContents ParseSymbolFile(std::string_view text) {
         }
         contents.entries.push_back(std::move(entry));
     }
+    // Readers take "the first address of a name" and "the global label of an address" from
+    // this order.
+    std::sort(contents.entries.begin(), contents.entries.end(),
+              [](const SymbolEntry& a, const SymbolEntry& b) {
+                  return a.address != b.address ? a.address < b.address : a.name < b.name;
+              });
     return contents;
 }
 

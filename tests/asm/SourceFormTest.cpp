@@ -7,6 +7,7 @@
 
 #include "asm/AsmTestSupport.h"
 #include "asm/Encoding.h"
+#include "asm/Limits.h"
 #include "model/InstructionSet.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,84 @@ TEST(SourceForm, AnImageFromAnOrigin) {
     ASSERT_EQ(back.words.size(), 0x2002u);
     EXPECT_EQ(back.words[0x2000], 0xC005);
     EXPECT_EQ(back.words[0x2001], 0x0000);
+}
+
+// Targets at 0x10 (main), 0x11 (.loop), 0x16 (show) and 0x18; no label of its own.
+constexpr char kTargets[] = R"(
+        JMP   0x10
+        .org  0x10
+        LDL   10
+        DJNZF 0x40, 0x11
+        CALL  0x16
+        JEQL  0, 0x18
+        RET
+        NOP
+        NOP
+)";
+
+// A program that refers to 0x10 eighty times.
+std::string EightyCalls() {
+    std::string source = "        .org  0x10\n        RET\n";
+    for (int i = 0; i < 80; ++i) {
+        source += "        CALL  0x10\n";
+    }
+    return source;
+}
+
+// Symbol files written by hand or by another program: names the assembler refuses as labels,
+// reads as something else, or that no source line can hold. Whatever the names, the source
+// assembles back to the image; a name it can write is kept.
+TEST(SourceForm, SymbolNamesTheAssemblerWouldNotTakeBack) {
+    const std::size_t longest = assembly::kMaxLineBytes - 256;
+    const std::string half(600'000, 'g');
+    const struct {
+        const char* name;
+        std::vector<SymbolEntry> symbols;
+        std::string source;         // kTargets when empty
+        std::string keptLabel = {}; // a label line the source form must hold
+    } cases[] = {
+        {"a register name", {{0x16, "ACC"}}, {}},
+        {"a register name in another case", {{0x16, "fsr0"}}, {}},
+        {"a flag bit name", {{0x16, "C"}}, {}},
+        {"a flag bit name as a global label of a local one", {{0x10, "Z"}, {0x11, "Z.loop"}}, {}},
+        {"the label made up for another address", {{0x16, "L_000010"}}, {}},
+        {"the local label made up for another address",
+         {{0x16, "show"}, {0x17, "show.L_000018"}},
+         {}},
+        {"two dots", {{0x10, "a"}, {0x16, "a..b"}}, {}},
+        {"a dot at the end", {{0x10, "a"}, {0x16, "a."}}, {}},
+        {"a local part that starts with a digit", {{0x10, "a"}, {0x16, "a.9x"}}, {}},
+        {"a digit first", {{0x16, "9lives"}}, {}},
+        {"two words", {{0x16, "two words"}}, {}},
+        {"an empty name", {{0x16, ""}}, {}},
+        {"a name longer than a line", {{0x16, std::string(assembly::kMaxLineBytes, 'n')}}, {}},
+        {"a global and a local label longer than a line together",
+         {{0x10, half}, {0x16, half + "." + std::string(600'000, 'l')}},
+         {}},
+        {"a long name referred to eighty times",
+         {{0x10, std::string(500'000, 'r')}},
+         EightyCalls()},
+        // Names the source form can write stay.
+        {"the label made up for its own address", {{0x16, "L_000016"}}, {}, "L_000016:"},
+        {"a mnemonic", {{0x16, "NOP"}}, {}, "NOP:"},
+        {"the longest name a line holds, with made-up locals under it",
+         {{0x10, std::string(longest, 'm')}},
+         {},
+         std::string(longest, 'm') + ":"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint16_t> words = WordsOf(c.source.empty() ? kTargets : c.source);
+        SourceFormOptions form;
+        form.symbols = c.symbols;
+        const std::string text = DisassembleSource(words, form);
+        const AssembleResult back = AssembleText(text);
+        ASSERT_TRUE(back.Ok()) << ErrorsOf(back).substr(0, 2000);
+        EXPECT_EQ(back.words, words);
+        if (!c.keptLabel.empty()) {
+            EXPECT_NE(text.find("\n" + c.keptLabel + "\n"), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -5,18 +5,22 @@
 
 #include "WindowFixture.h"
 #include "asm/SymbolFile.h"
+#include "core/CCpu.h"
 #include "engine/CEmuEngine.h"
 #include "formats/FirmwareImage.h"
 #include "frontend/app/Folders.h"
 #include "frontend/debugger/DebugSymbols.h"
 #include "frontend/debugger/DisassemblyView.h"
 #include "frontend/debugger/HexGridModel.h"
+#include "frontend/debugger/ListingAround.h"
 #include "frontend/debugger/MemoryView.h"
 #include "frontend/debugger/RegistersView.h"
+#include "frontend/debugger/ShownName.h"
 #include "frontend/keys/KeyboardMap.h"
 #include "frontend/menu/ContextMenu.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
 #include "keypad/Keypad.h"
+#include "model/ChipModels.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +84,7 @@ private slots:
     void SymbolFilesLoadOrLeaveANote();
     void SymbolFilesThatAreNoFilesAreRefusedUnread();
     void GoToTakesLabelsAndHexAddresses();
+    void ALongLabelShowsShortAndAStepLaysOutNoMore();
     void LinesBeforeTheFocusKeepTwoWordInstructionsWhole();
     void FollowsAResetAndReadsTheSymbolsAgain();
     void ClosingResumesAndKeepsTheBreakpoints();
@@ -385,6 +390,80 @@ void DebuggerWindowTest::GoToTakesLabelsAndHexAddresses() {
     // F9 on the selected line sets the breakpoint.
     QTest::keyClick(&debugger, Qt::Key_F9);
     QVERIFY(EnabledInEngine(*m_window->Engine(), m_handleKey));
+}
+
+void DebuggerWindowTest::ALongLabelShowsShortAndAStepLaysOutNoMore() {
+    // Whole up to the cap, else its start and an ellipsis.
+    const auto shownChars = static_cast<qsizetype>(kMaxShownNameChars);
+    const struct {
+        std::string name;
+        QString shown;
+    } forms[] = {
+        {"main", QStringLiteral("main")},
+        {std::string(kMaxShownNameChars, 'x'), QString(shownChars, QLatin1Char('x'))},
+        {std::string(kMaxShownNameChars + 1, 'x'),
+         QString(shownChars - 1, QLatin1Char('x')) + QStringLiteral("\u2026")},
+    };
+    for (const auto& form : forms) {
+        QCOMPARE(QString::fromStdString(ShownName(form.name)), form.shown);
+    }
+
+    DebuggerWindow& debugger = OpenDebugger();
+    Pause();
+    const CCpu& cpu = m_window->Engine()->Chip();
+    const std::uint32_t pc = cpu.GetPC();
+    // A label of a megabyte at the program counter, another at a target the listing shows.
+    const assembly::InstructionText text(cpu.family, cpu.modelName);
+    std::optional<std::uint32_t> target;
+    for (const DisasmLine& line : ListingAround(
+             [&cpu](std::uint32_t address) { return cpu.ReadProgramWord(address); }, text, pc,
+             DisassemblyView::kLinesBefore, DisassemblyView::kLinesAfter, kProgramWords, nullptr)) {
+        if (line.target && *line.target != pc && !target) {
+            target = line.target;
+        }
+    }
+    QVERIFY(target.has_value());
+    const std::string atPc(std::size_t{1} << 20, 'p');
+    const std::string atTarget(std::size_t{1} << 20, 't');
+    const std::string symbols = Hex6(pc).toStdString() + " " + atPc + "\n" +
+                                Hex6(*target).toStdString() + " " + atTarget + "\n";
+    const QString image = QDir(m_start->path()).filePath(QStringLiteral("ZR907.sim"));
+    QVERIFY(WriteBytes(QDir(m_start->path()).filePath(QStringLiteral("ZR907.sym")),
+                       QByteArray::fromStdString(symbols)));
+    debugger.LoadSymbols(image.toStdString());
+    debugger.Refresh();
+
+    const QString pcShown = QString::fromStdString(ShownName(atPc));
+    const QString targetShown = QString::fromStdString(ShownName(atTarget));
+    QVERIFY(debugger.Symbols().NameAt(pc).size() <= shownChars);
+    QCOMPARE(debugger.Symbols().NameAt(pc), pcShown);
+    QVERIFY(debugger.StatusText().endsWith(QStringLiteral("(%1)").arg(pcShown)));
+    // "Go to" takes the name as the views and the completer show it.
+    QCOMPARE(ResolveLocation(pcShown, debugger.Symbols()), std::optional<std::uint32_t>(pc));
+    const DisassemblyView& view = *debugger.Disassembly();
+    bool labelShown = false;
+    bool operandShown = false;
+    for (int row = 0; row < view.rowCount(); ++row) {
+        labelShown |= view.item(row, DisassemblyView::kLabelColumn)->text() == pcShown + ':';
+        operandShown |= view.item(row, DisassemblyView::kTextColumn)->text().endsWith(targetShown);
+    }
+    QVERIFY(labelShown);
+    QVERIFY(operandShown);
+
+    // A step shows the listing, the status line and the title again: each holds the short
+    // form only, so the step lays out no more than with short names.
+    QTest::keyClick(&debugger, Qt::Key_F11);
+    QTRY_VERIFY_WITH_TIMEOUT(debugger.StatusText().startsWith(QStringLiteral("Step at")),
+                             kParkTimeoutMs);
+    const int longestCell = static_cast<int>(kMaxShownNameChars) + 32; // with a mnemonic
+    for (int row = 0; row < view.rowCount(); ++row) {
+        for (int column = 0; column < view.columnCount(); ++column) {
+            const QString cell = view.item(row, column)->text();
+            QVERIFY2(cell.size() <= longestCell, qPrintable(cell.left(100)));
+        }
+    }
+    QVERIFY(debugger.StatusText().size() <= longestCell + 64);
+    QVERIFY(debugger.windowTitle().size() <= longestCell + 96);
 }
 
 void DebuggerWindowTest::LinesBeforeTheFocusKeepTwoWordInstructionsWhole() {

@@ -11,6 +11,7 @@
 #include "StandardOutput.h"
 #include "asm/Disassembler.h"
 #include "asm/Lexer.h"
+#include "asm/PrintableText.h"
 #include "asm/SourceFiles.h"
 #include "asm/SourceForm.h"
 #include "asm/SymbolFile.h"
@@ -24,6 +25,9 @@
 
 namespace tq580::tool {
 namespace {
+
+// Refused symbols named one a line; a hostile file may hold a million of them.
+constexpr std::size_t kRefusalsShown = 20;
 
 constexpr char kUsage[] =
     " (usage: tq580 disasm IMAGE [--raw] [--family N] [--model NAME] [--org ADDR] "
@@ -87,6 +91,11 @@ std::string Parse(Arguments args, DisasmRequest& request) {
     return {};
 }
 
+// The symbol file's name as messages show it.
+std::string SymbolFileName(const DisasmRequest& request) {
+    return "symbol file '" + assembly::PrintableText(request.symbols) + "'";
+}
+
 // The entries of the request's symbol file, or the problem with it.
 std::string ReadSymbols(const DisasmRequest& request, std::vector<SymbolEntry>& entries) {
     if (request.symbols.empty()) {
@@ -94,14 +103,33 @@ std::string ReadSymbols(const DisasmRequest& request, std::vector<SymbolEntry>& 
     }
     const SourceText file = FileSystemReader()(request.symbols);
     if (!file.text) {
-        return "symbol file '" + request.symbols + "' " + file.problem;
+        return SymbolFileName(request) + " " + file.problem;
     }
     SymbolFileContents contents = ParseSymbolFile(*file.text);
     if (!contents.error.empty()) {
-        return "symbol file '" + request.symbols + "', " + contents.error;
+        return SymbolFileName(request) + ", " + contents.error;
     }
     entries = std::move(contents.entries);
     return {};
+}
+
+// One line on stderr for each symbol the source leaves out: the source is still right, with
+// made-up labels where those names would have been.
+void ReportRefused(const DisasmRequest& request, const std::vector<RefusedSymbol>& refused) {
+    const std::string file = SymbolFileName(request);
+    for (std::size_t i = 0; i < refused.size() && i < kRefusalsShown; ++i) {
+        char address[16];
+        std::snprintf(address, sizeof address, "%06X",
+                      static_cast<unsigned>(refused[i].symbol.address));
+        const std::string line =
+            "tq580 disasm: " + file + ": '" + assembly::PrintableText(refused[i].symbol.name) +
+            "' at " + address + " left out, " + assembly::PrintableText(refused[i].reason) + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+    if (refused.size() > kRefusalsShown) {
+        std::fprintf(stderr, "tq580 disasm: %s: %zu more symbols left out\n", file.c_str(),
+                     refused.size() - kRefusalsShown);
+    }
 }
 
 } // namespace
@@ -123,8 +151,11 @@ int DisasmCommand(Arguments args) {
         if (std::string problem = ReadSymbols(request, options.symbols); !problem.empty()) {
             return Failure("disasm", problem);
         }
+        std::vector<RefusedSymbol> refused;
+        const std::string source = DisassembleSource(image.words, options, &refused);
+        ReportRefused(request, refused);
         // A failed write is reported by the end of the command.
-        StandardOutput().Write(DisassembleSource(image.words, options));
+        StandardOutput().Write(source);
         return 0;
     }
     DescriptorOutput& out = StandardOutput();

@@ -1,10 +1,12 @@
 #include "frontend/debugger/DebugSymbols.h"
 
 #include "asm/SymbolFile.h"
+#include "frontend/debugger/ShownName.h"
 #include "platform/OutsideFile.h"
 #include "ui/ShownText.h"
 
 #include <QFile>
+#include <string_view>
 
 namespace tq580 {
 namespace {
@@ -14,8 +16,8 @@ constexpr std::uint32_t kAddressLimit = 0x200000;
 // A symbol file of a firmware is small; a huge file is not one.
 constexpr std::uint64_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
 
-bool IsLocal(const std::string& name) {
-    return name.find('.') != std::string::npos;
+bool IsLocal(std::string_view name) {
+    return name.find('.') != std::string_view::npos;
 }
 
 } // namespace
@@ -57,15 +59,27 @@ SymbolLoad LoadSymbolsBeside(const std::filesystem::path& image) {
             QStringLiteral("Symbols not loaded: %1, %2").arg(name, ShownText(contents.error));
         return load;
     }
+    // `names` holds each address's name as the views show it (ShownName.h), chosen among the
+    // whole names and shortened once here: a step then copies and lays out a short name,
+    // however long the file's names are.
+    std::map<std::uint32_t, std::string_view> chosen;
     for (const SymbolEntry& entry : contents.entries) {
         if (entry.address >= kAddressLimit) {
             continue;
         }
         load.symbols.addresses.emplace(entry.name, entry.address);
-        auto [slot, added] = load.symbols.names.emplace(entry.address, entry.name);
+        auto [slot, added] = chosen.emplace(entry.address, entry.name);
         if (!added && IsLocal(slot->second) && !IsLocal(entry.name)) {
             slot->second = entry.name;
         }
+        // "Go to" takes a shortened name as the views and the completer show it; a whole name
+        // of that form (none: it holds an ellipsis) or an earlier one keeps it.
+        if (std::string shown = ShownName(entry.name); shown.size() != entry.name.size()) {
+            load.symbols.addresses.emplace(std::move(shown), entry.address);
+        }
+    }
+    for (const auto& [address, name] : chosen) {
+        load.symbols.names.emplace_hint(load.symbols.names.end(), address, ShownName(name));
     }
     return load;
 }

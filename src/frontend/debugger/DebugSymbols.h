@@ -14,12 +14,14 @@
 namespace tq580 {
 
 struct DebugSymbols {
-    // One name an address, for labels and target operands: a global label before a local one.
+    // One name an address, for labels and target operands: a global label before a local one,
+    // as the views show it (ShownName.h), since the listing copies it for every line.
     assembly::AddressNames names;
+    // Every name whole, for "Go to"; a name too long to show whole is here shortened as well.
     std::map<std::string, std::uint32_t, std::less<>> addresses;
 
     bool Empty() const { return addresses.empty(); }
-    // The label at `address`, or an empty string.
+    // The label at `address` as the views show it, or an empty string.
     QString NameAt(std::uint32_t address) const;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/CEmuEngine.h"
 #include "frontend/debugger/DisassemblyView.h"
 #include "frontend/debugger/RegistersView.h"
+#include "frontend/debugger/ShownName.h"
 #include "frontend/debugger/StopText.h"
 
 #include <QAction>
@@ -84,9 +85,13 @@ void DebuggerWindow::LoadSymbols(const std::filesystem::path& image) {
     SymbolLoad load = LoadSymbolsBeside(image);
     m_symbols = std::move(load.symbols);
     m_note->setText(load.note);
+    // The completer offers names as the views show them: `addresses` holds a long name both
+    // whole and shortened, and a shortened one still goes there.
     QStringList names;
     for (const auto& [name, address] : m_symbols.addresses) {
-        names << QString::fromStdString(name);
+        if (ShownName(name).size() == name.size()) {
+            names << QString::fromStdString(name);
+        }
     }
     auto* completer = new QCompleter(names, m_controls.goToField);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
