@@ -42,21 +42,22 @@ SymbolLoad LoadSymbolsBeside(const std::filesystem::path& image) {
     // A device or a FIFO in the symbol file's place is refused unread: one would feed the
     // parser without end, the other would stop the window until someone writes to it.
     const OutsideFile file = ReadOutsideFile(path, kMaxSymbolFileBytes);
-    const QString name = ShownText(path.native());
+    const QString fileName = ShownText(path.native());
     if (file.problem == FileProblem::Missing) {
         return load; // no symbols for this image
     }
     if (!file.Read()) {
         load.note =
             QStringLiteral("Symbols: %1 cannot be read: %2")
-                .arg(name, QString::fromStdString(DescribeFileProblem(file, kMaxSymbolFileBytes)));
+                .arg(fileName,
+                     QString::fromStdString(DescribeFileProblem(file, kMaxSymbolFileBytes)));
         return load;
     }
     const SymbolFileContents contents = ParseSymbolFile(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
     if (!contents.error.empty()) {
         load.note =
-            QStringLiteral("Symbols not loaded: %1, %2").arg(name, ShownText(contents.error));
+            QStringLiteral("Symbols not loaded: %1, %2").arg(fileName, ShownText(contents.error));
         return load;
     }
     // `names` holds each address's name as the views show it (ShownName.h), chosen among the
