@@ -34,7 +34,7 @@ declare -A timeouts=([config]=10 [state]=10 [image]=10 [asm]=30 [snapshot]=10 [s
 declare -A dictionaries=([asm]=fuzz/asm.dict)
 
 # One target per core at a time, the longest first, so that the assembler's minute and a half
-# overlaps the other four.
+# overlaps the others.
 fuzz_one() {
     local target="$1"
     # New inputs go to a scratch corpus, so the checked-in seeds stay as they are.
@@ -42,8 +42,9 @@ fuzz_one() {
     rm -rf "$work" "$artifacts"
     mkdir -p "$work" "$artifacts"
     # Memory per process and per allocation: anything near these is a runaway, not work.
-    local options=(-runs="${runs[$target]}" -timeout="${timeouts[$target]}" -rss_limit_mb=2048
-                   -max_total_time="${max_seconds[$target]}" -malloc_limit_mb=512 -print_final_stats=0 -artifact_prefix="$artifacts")
+    local options=(-runs="${runs[$target]}" -max_total_time="${max_seconds[$target]}"
+                   -timeout="${timeouts[$target]}" -rss_limit_mb=2048 -malloc_limit_mb=512
+                   -print_final_stats=0 -artifact_prefix="$artifacts")
     if [[ -n "${dictionaries[$target]:-}" ]]; then
         options+=(-dict="${dictionaries[$target]}")
     fi
