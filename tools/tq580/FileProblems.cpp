@@ -3,10 +3,7 @@
 namespace tq580::tool {
 
 std::string DescribeImageProblem(const ImageFileContents& contents) {
-    OutsideFile file;
-    file.problem = contents.problem;
-    file.systemError = contents.systemError;
-    return DescribeFileProblem(file, kImageFileReadBytes);
+    return DescribeFileProblem(contents.problem, contents.systemError, kImageFileReadBytes);
 }
 
 std::string ImageReadProblem(const std::string& path, const ImageFileContents& contents) {
