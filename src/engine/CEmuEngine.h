@@ -114,6 +114,11 @@ public:
 
     // ---- Keys (user-interface thread) -------------------------------------------------------
     void PressKey(int regA, int bitA, int regB, int bitB, int hold);
+    // The most keys that can be down at once: the keys of the keypad in front of the chip. A
+    // loaded chip state may press (or post releases of) no more. 0, the default, leaves the
+    // model's key matrix as the only bound.
+    void SetKeyLimit(int keys) { keyLimit = keys > 0 ? keys : 0; }
+    int KeyLimit() const { return keyLimit; }
     void ReleaseKey(int regA, int bitA, int regB, int bitB);
     // Releases the worker's stop-state wait; a signal given while it runs stays pending.
     void WakeCore() {
@@ -249,6 +254,7 @@ private:
     std::uint32_t sliceCounter = 0; // passes since the last pacing wait; kept across restarts
     std::atomic<std::uint64_t> passCount{0}; // written by the running side, read by any
     int speed = 1;
+    int keyLimit = 0;
     bool passBegun = false; // RunPassNoWait returned kPassBlocked in the middle of a pass
     Debugger debugger{cpu, romBreakpoints};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/CEmuEngine.h"
 #include "engine/SnapshotFile.h"
+#include "engine/SnapshotLimits.h"
 #include "engine/SnapshotState.h"
 #include "platform/PrintableText.h"
 
@@ -65,6 +66,11 @@ SnapshotProblem LoadSnapshot(CEmuEngine& engine, std::span<const std::uint8_t> f
     }
     if (SnapshotProblem problem =
             CompareIdentity(decoded.snapshot.identity, CurrentIdentity(engine));
+        problem) {
+        return problem;
+    }
+    if (SnapshotProblem problem =
+            CheckSnapshotLimits(decoded.snapshot, engine.Chip(), engine.KeyLimit());
         problem) {
         return problem;
     }

@@ -4,13 +4,17 @@
 #include "engine/CEmuEngine.h"
 #include "model/InstructionSet.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tq580 {
 namespace {
 
-constexpr std::uint32_t kMaxKeys = 1024; // far more than a hand can press at once
+// Bounds the counts before the model is known: the model's own limits (its key matrix) are
+// checked once the snapshot's identity matches the engine's (SnapshotLimits.cpp).
+constexpr std::uint32_t kMaxKeys = 1024;
 constexpr std::int32_t kMaxRepeat = 255; // the most a repeat instruction asks for
+constexpr std::int32_t kByteMax = 0xFF;  // an 8-bit cell or latch
 
 SnapshotProblem Problem(SnapshotError error, std::string message) {
     return {error, std::move(message)};
@@ -47,6 +51,23 @@ void WriteCells(ByteWriter& out, std::span<const std::int32_t> cells) {
     for (const std::int32_t c : cells) {
         out.I32(c);
     }
+}
+
+bool IsBit(std::int32_t v) {
+    return v == 0 || v == 1;
+}
+bool IsByte(std::int32_t v) {
+    return v >= 0 && v <= kByteMax;
+}
+
+// The arithmetic unit's fields as its operations leave them: bytes and flags, and the second
+// operand of a subtraction, which keeps 256 - (B + borrow) unmasked (CAlu::Sub).
+bool IsReachableAlu(const std::array<std::int32_t, 10>& alu) {
+    const auto [carryIn, operandB, operandA, result, carry, digitCarry, zero, overflow, ge, le] =
+        alu;
+    return IsBit(carryIn) && operandB >= 0 && operandB <= kByteMax + 1 && IsByte(operandA) &&
+           IsByte(result) && IsBit(carry) && IsBit(digitCarry) && IsBit(zero) && IsBit(overflow) &&
+           IsBit(ge) && IsBit(le);
 }
 
 bool IsPin(int reg, int bit) {
@@ -120,6 +141,12 @@ SnapshotProblem ReadExecution(ByteReader& in, ChipSnapshot& s) {
     if (s.repeatCount < 0 || s.repeatCount > kMaxRepeat) {
         return BadValue("repeat count");
     }
+    if (!IsBit(s.dataBreakHit)) {
+        return BadValue("data breakpoint flag");
+    }
+    if (!IsReachableAlu(s.alu)) {
+        return BadValue("arithmetic unit");
+    }
     return {};
 }
 
@@ -149,6 +176,12 @@ SnapshotProblem ReadRegisters(ByteReader& in, ChipSnapshot& s) {
     for (std::int32_t& v : s.portLatch) {
         v = in.I32();
     }
+    if (!IsBit(s.internalAccess)) {
+        return BadValue("internal access flag");
+    }
+    if (!std::all_of(s.portLatch.begin(), s.portLatch.end(), IsByte)) {
+        return BadValue("port latch");
+    }
     const std::uint32_t holds = in.U32();
     if (holds > kMaxKeys || holds > in.Remaining() / 12) {
         return Problem(SnapshotError::BadLength, "held key count out of range");
@@ -160,6 +193,9 @@ SnapshotProblem ReadRegisters(ByteReader& in, ChipSnapshot& s) {
         }
         if (!IsPin(h[0], h[1])) {
             return BadValue("held key pin");
+        }
+        if (!IsBit(h[2])) {
+            return BadValue("held key level");
         }
     }
     return {};
@@ -178,6 +214,11 @@ SnapshotProblem ReadMemories(ByteReader& in, ChipSnapshot& s) {
         !ReadCells(in, CCpu::kBankedCells, s.bankedRam) ||
         !ReadCells(in, CLCDRam::kBanks * CLCDRam::kAddresses, s.lcd)) {
         return Problem(SnapshotError::BadLength, "memory size out of range");
+    }
+    // LCD RAM holds the byte last written to a cell. The register and RAM cells' widths depend
+    // on the model, and are checked with it.
+    if (!std::all_of(s.lcd.begin(), s.lcd.end(), IsByte)) {
+        return BadValue("LCD cell");
     }
     return {};
 }
@@ -247,6 +288,9 @@ void WriteKeys(ByteWriter& out, const ChipSnapshot& s) {
 
 SnapshotProblem ReadKeys(ByteReader& in, ChipSnapshot& s) {
     s.keys.holdMode = in.I32();
+    if (!IsBit(s.keys.holdMode)) {
+        return BadValue("hold mode");
+    }
     const std::uint32_t keys = in.U32();
     if (keys > kMaxKeys || keys > in.Remaining() / 12) {
         return Problem(SnapshotError::BadLength, "key count out of range");
@@ -317,7 +361,10 @@ SnapshotProblem ReadFlash(ByteReader& in, ChipSnapshot& s) {
     f.edgeState = in.U8();
     const std::uint8_t made = in.U8();
     f.arrayMade = made == 1;
-    if (f.geometry < 0 || f.geometry > 5 || f.flashSize > CFlashMem::kCapacity ||
+    // The four control lines and the boot block's lock are levels.
+    const bool levels = IsBit(f.chipEnable) && IsBit(f.outputEnable) && IsBit(f.writeEnable) &&
+                        IsBit(f.power) && IsBit(f.bootUnlocked);
+    if (f.geometry < 0 || f.geometry > 5 || f.flashSize > CFlashMem::kCapacity || !levels ||
         f.cmdState > CFlashMem::kErase || f.edgeState > CFlashMem::kStrobeCycled || made > 1) {
         return BadValue("flash state");
     }

@@ -11,6 +11,8 @@ namespace tq580 {
 
 inline constexpr int kKeyCount = 32;
 inline constexpr int kOnKey = 31;
+// The keys of the key matrix: all but "on". No more can be down on the chip at once.
+inline constexpr int kMatrixKeyCount = kKeyCount - 1;
 
 struct KeyRow {
     int regA;

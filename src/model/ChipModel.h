@@ -10,6 +10,7 @@
 #include "model/RegisterMap.h"
 #include "model/ResetTables.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -43,6 +44,47 @@ struct P1KeyWiring {
     int wiredLines = 0;
 };
 
+// The pins a key of the model's key matrix can join, one register's lines as a bit mask. A pin
+// is register × 256 + line.
+struct KeyPins {
+    std::uint8_t reg = kNoReg;
+    std::uint8_t lines = 0;
+
+    constexpr bool Has(int r, int line) const {
+        return reg != kNoReg && r == reg && line >= 0 && line < 8 && ((lines >> line) & 1) != 0;
+    }
+};
+
+// The key matrix: a key joins pin A, a line that reads it (a wired return line of P0, or a line
+// of P1 where P1 is wired to the matrix), to pin B, a line that drives it (a scan line of KO0 or
+// KO1, a wired line of P1) or ground (register 0, whatever the line). Only these keys can be
+// pressed: the key list holds each at most once.
+struct KeyMatrix {
+    static constexpr std::uint8_t kGround = 0; // pin B register of a ground key
+
+    std::array<KeyPins, 2> pinA{};
+    std::array<KeyPins, 4> pinB{}; // ground, KO0, KO1, P1
+
+    constexpr bool IsPinA(int reg, int line) const {
+        return pinA[0].Has(reg, line) || pinA[1].Has(reg, line);
+    }
+    constexpr bool IsPinB(int reg, int line) const {
+        for (const KeyPins& p : pinB) {
+            if (p.Has(reg, line)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    constexpr bool HasKey(int regA, int lineA, int regB, int lineB) const {
+        return IsPinA(regA, lineA) && IsPinB(regB, lineB);
+    }
+    // The lines that can be pin A: the most keys that can hold a line at once.
+    int PinACount() const;
+    // The distinct keys: the most that can be pressed at once.
+    int KeyCount() const;
+};
+
 struct ChipModel {
     int family = kFamilyNone; // kFamily3, kFamily1, or kFamilyNone for any other code
     std::string_view name;    // the model table's name; empty for a name outside it
@@ -61,8 +103,16 @@ struct ChipModel {
     // RK7022: while a bonding option is 0, return line 3 (7) asks for the port interrupt
     // whatever the key gate says.
     bool lineOptionsOpenPortIrq = false;
+    KeyMatrix keys;
+    // The program counter's bits: 17 with a PCU register, 16 without, none without a map.
+    std::uint32_t programCounterMask = 0;
 
     const RegisterMap& Map() const { return *map; }
+
+    // The largest value a cell of the return-address stack can hold: the upper part of the
+    // highest address a call or an interrupt pushes (the byte of a low part, or of an ordinary
+    // data write, is smaller on no model).
+    int StackCellMax() const;
 };
 
 // The description for a family code and a model name (exact, case-sensitive). Never fails:

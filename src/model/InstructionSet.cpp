@@ -140,6 +140,16 @@ int MaxInstructionCycles() {
     return most;
 }
 
+int MaxCallWords() {
+    int most = 0;
+    for (const InstructionDef& def : kTable) {
+        if (def.flow == Flow::Call) {
+            most = std::max(most, static_cast<int>(def.words));
+        }
+    }
+    return most;
+}
+
 const InstructionDef* FindInstruction(Op op, int family) {
     for (const InstructionDef& def : kTable) {
         if (def.op == op && def.InFamily(family)) {

@@ -205,6 +205,9 @@ const InstructionDef* FindInstruction(std::string_view mnemonic, int family);
 // The most machine cycles any instruction of either family takes.
 int MaxInstructionCycles();
 
+// The most words of a call of either family: a call pushes its address plus these.
+int MaxCallWords();
+
 // Word → operation for a core family (3, or 1 for the second family); built once.
 const std::array<Op, 0x10000>& DecodeTable(int family);
 

@@ -58,6 +58,20 @@ struct TimerRegs {
     std::uint8_t reloadHigh = kNoReg; // timer 0's 16-bit reload
     bool startOnBit7 = false;         // family 1 timer 2: bit 7 of the written value starts it
     TimerTraits traits;
+
+    // The highest count the timer loads: (reload + 1) × prescale with the largest of both. Its
+    // counter only counts down from a load, so it never holds more.
+    constexpr std::uint32_t MaxCount() const {
+        std::uint32_t reload = reloadLow != kNoReg ? 0xFF : 0;
+        if (reloadHigh != kNoReg) {
+            reload |= 0xFF00;
+        }
+        std::uint32_t prescale = 0;
+        for (const std::uint16_t p : traits.prescale) {
+            prescale = p > prescale ? p : prescale;
+        }
+        return (reload + 1) * prescale;
+    }
 };
 
 // A special action that a direct data write to `address` performs before the register write.

@@ -57,22 +57,54 @@ void CKeyStatus::SetUp(CSFRRam* registerFile, const ChipModel& newModel, int kee
     if (keep == 0) {
         holdMode = 0;
         ClearKeysLocked();
-    } else {
-        holdMode = 1;
+        return;
     }
+    holdMode = 1;
+    // Kept keys that the new model's matrix lacks cannot stay pressed on it.
+    for (std::size_t i = keys.size(); i-- > 0;) {
+        if (!HasKeyLocked(PinReg(keys[i].x), PinBit(keys[i].x), PinReg(keys[i].y),
+                          PinBit(keys[i].y))) {
+            keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+            applied.erase(applied.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    keyCount.store(static_cast<int>(keys.size()), std::memory_order_release);
+}
+
+bool CKeyStatus::HasKeyLocked(int regA, int bitA, int regB, int bitB) const {
+    return model != nullptr && model->keys.HasKey(regA, bitA, regB, bitB);
 }
 
 void CKeyStatus::KeyDown(int regA, int bitA, int regB, int bitB, int hold) {
     std::lock_guard guard(lock);
-    keys.push_back({PackPin(regA, bitA), PackPin(regB, bitB)});
+    if (!HasKeyLocked(regA, bitA, regB, bitB)) {
+        return; // no such key on this model
+    }
+    const CPoint key{PackPin(regA, bitA), PackPin(regB, bitB)};
+    // A key pressed again before its release was taken stays down: the release is withdrawn.
+    const auto posted =
+        std::find(releases.begin(), releases.end(), std::array<int, 4>{regA, bitA, regB, bitB});
+    if (posted != releases.end()) {
+        releases.erase(posted);
+        releaseCount.store(static_cast<int>(releases.size()), std::memory_order_release);
+    }
+    holdMode = hold != 0 ? 1 : 0;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        return; // a key is down or up, never down twice
+    }
+    keys.push_back(key);
     applied.push_back(0);
-    holdMode = hold;
     keyCount.store(static_cast<int>(keys.size()), std::memory_order_release);
 }
 
 void CKeyStatus::KeyUp(int regA, int bitA, int regB, int bitB) {
     std::lock_guard guard(lock);
-    releases.push_back({regA, bitA, regB, bitB});
+    const std::array<int, 4> release{regA, bitA, regB, bitB};
+    if (!HasKeyLocked(regA, bitA, regB, bitB) ||
+        std::find(releases.begin(), releases.end(), release) != releases.end()) {
+        return; // no such key, or its release is posted already
+    }
+    releases.push_back(release);
     releaseCount.store(static_cast<int>(releases.size()), std::memory_order_release);
 }
 

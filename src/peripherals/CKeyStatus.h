@@ -51,7 +51,10 @@ public:
     void SetUp(CSFRRam* registerFile, const ChipModel& newModel, int keep, int newLine3Option,
                int newLine7Option);
 
-    // User-interface thread.
+    // User-interface thread. Only keys of the model's matrix (ChipModel::keys) are taken; the
+    // rest are ignored. A key is listed once: pressing it again while it is down changes
+    // nothing but the hold mode, and withdraws its release if one is posted. A release is
+    // posted once until it is taken.
     void KeyDown(int regA, int bitA, int regB, int bitB, int hold);
     void KeyUp(int regA, int bitA, int regB, int bitB);
 
@@ -84,7 +87,8 @@ public:
         std::vector<std::array<int, 4>> releases;
     };
     Saved Save() const;
-    // Replaces the key state; applied must have one entry a key.
+    // Replaces the key state; applied must have one entry a key. Snapshot loading checks that
+    // the state is one the key list can hold (model keys, each once).
     void Restore(const Saved& saved);
 
     // Pin levels: driven or floating high, a return line reading 1 or 0, driven low.
@@ -108,11 +112,12 @@ private:
     void ApplyKey(std::size_t i);
     void ProcessReleaseLocked(const std::array<int, 4>& releaseKey);
     void ClearKeysLocked();
+    bool HasKeyLocked(int regA, int bitA, int regB, int bitB) const;
     double Family1PinLevel(int reg, int bit) const;
     void Family1ReleasePin(int reg, int bit);
 
     mutable std::mutex lock;
-    std::vector<CPoint> keys;     // in the order pressed; a key may appear twice
+    std::vector<CPoint> keys;     // in the order pressed, each key once
     std::vector<int> applied;     // 1 once the key was applied with its pin A enabled
     std::atomic<int> keyCount{0}; // keys.size(), readable without the lock
     CSFRRam* registers = nullptr;

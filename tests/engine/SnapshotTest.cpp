@@ -12,6 +12,8 @@
 #include "model/RegisterMap.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -420,6 +422,370 @@ TEST(SnapshotRefused, EveryTruncationIsRefused) {
         const std::vector<std::uint8_t> cut(good.begin(),
                                             good.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(DecodeSnapshot(cut).problem.error, SnapshotError::Truncated) << size << " bytes";
+    }
+}
+
+// ---- What the model can reach ------------------------------------------------------------
+// A file whose checksum is right can still hold what no chip reaches: more keys than the key
+// matrix has, a key twice or one the model lacks, a cell wider than the chip's. Such a file is
+// refused with its reason, and the chip it was loaded into is left as it was.
+
+// The file with its decoded snapshot changed and written again: the writer makes the section
+// lengths and the checksum right, so only the change is wrong.
+template <class Change>
+std::vector<std::uint8_t> Rewritten(const std::vector<std::uint8_t>& file, Change change) {
+    DecodedSnapshot decoded = DecodeSnapshot(file);
+    EXPECT_FALSE(decoded.problem) << decoded.problem.message;
+    change(decoded.snapshot);
+    return EncodeSnapshot(decoded.snapshot);
+}
+
+// A saved chip of `model`, the engine it is loaded into, and a twin of that engine to compare
+// it with after a refused load.
+struct LoadTargets {
+    explicit LoadTargets(const char* model)
+        : source(BusyProgram(model)), target(test::EngineWithProgram(source, model)),
+          twin(test::EngineWithProgram(source, model)) {
+        auto saved = test::EngineWithProgram(source, model);
+        saved->BeginManualRun();
+        RunPasses(*saved, 3000);
+        good = SaveSnapshot(*saved);
+        for (CEmuEngine* e : {target.get(), twin.get()}) {
+            e->BeginManualRun();
+            RunPasses(*e, 1234);
+        }
+    }
+
+    // Loads a file that must be refused with `error` and a message containing `message`.
+    void ExpectRefused(const std::vector<std::uint8_t>& file, SnapshotError error,
+                       const std::string& message) {
+        const SnapshotProblem problem = LoadSnapshot(*target, file);
+        EXPECT_EQ(problem.error, error) << problem.message;
+        EXPECT_NE(problem.message.find(message), std::string::npos) << problem.message;
+        EXPECT_EQ(problem.message.find('\n'), std::string::npos) << "one line";
+        test::ExpectSameChip(*target, *twin);
+    }
+
+    std::string source;
+    std::unique_ptr<CEmuEngine> target;
+    std::unique_ptr<CEmuEngine> twin;
+    std::vector<std::uint8_t> good;
+};
+
+// A pin as the key list packs it.
+int Pin(int reg, int line) {
+    return reg * 256 + line;
+}
+
+// Every key of the model's matrix, pin A by pin A.
+std::vector<CPoint> EveryKey(const ChipModel& model) {
+    std::vector<CPoint> keys;
+    for (const KeyPins& a : model.keys.pinA) {
+        for (const KeyPins& b : model.keys.pinB) {
+            for (int lineA = 0; lineA < 8; ++lineA) {
+                for (int lineB = 0; lineB < 8; ++lineB) {
+                    if (a.Has(a.reg, lineA) && b.Has(b.reg, lineB)) {
+                        keys.push_back({Pin(a.reg, lineA), Pin(b.reg, lineB)});
+                    }
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+void PressInFile(ChipSnapshot& s, const std::vector<CPoint>& keys) {
+    s.keys.keys = keys;
+    s.keys.applied.assign(keys.size(), 0);
+}
+
+std::array<int, 4> ReleaseOf(const CPoint& key) {
+    return {key.x >> 8, key.x & 0xFF, key.y >> 8, key.y & 0xFF};
+}
+
+// RK7030's key pins: the return lines of P0 and the scan lines of KO0 join the calculator's keys.
+const RegisterMap& RK7030Map() {
+    return ChipModelFor(kFamily3, "RK7030").Map();
+}
+CPoint CalculatorKey(int returnLine, int scanLine) {
+    return {Pin(RK7030Map().ports[0].data, returnLine), Pin(RK7030Map().ko0, scanLine)};
+}
+
+TEST(SnapshotLimits, RK7030HasAMatrixOf512KeysOn16KeyLines) {
+    const ChipModel& model = ChipModelFor(kFamily3, "RK7030");
+    EXPECT_EQ(model.keys.KeyCount(), 512); // P0 and P1 lines × KO0, KO1, P1 lines and ground
+    EXPECT_EQ(model.keys.PinACount(), 16);
+    EXPECT_EQ(EveryKey(model).size(), 512u);
+    EXPECT_EQ(model.StackCellMax(), 0x100); // 16-bit program counter: CALL at 0xFFFF pushes 0x10001
+    EXPECT_EQ(ChipModelFor(kFamily3, "RK7040").StackCellMax(), 0x200); // and PCU: 0x20001
+}
+
+TEST(SnapshotLimits, AFileWith1024PressedKeysIsRefused) {
+    LoadTargets chip("RK7030");
+    std::vector<CPoint> keys = EveryKey(ChipModelFor(kFamily3, "RK7030"));
+    keys.insert(keys.end(), keys.begin(), keys.end());
+    ASSERT_EQ(keys.size(), 1024u);
+    chip.ExpectRefused(Rewritten(chip.good, [&](ChipSnapshot& s) { PressInFile(s, keys); }),
+                       SnapshotError::BadLength,
+                       "section KEYS: 1024 keys pressed, RK7030's key matrix has 512 keys");
+}
+
+struct KeyListCase {
+    const char* what;
+    const char* model;
+    void (*change)(ChipSnapshot& s);
+    SnapshotError error;
+    const char* message;
+};
+
+const KeyListCase kBadKeyLists[] = {
+    {"a key pressed twice", "RK7030",
+     [](ChipSnapshot& s) {
+         PressInFile(s, {CalculatorKey(1, 2), CalculatorKey(0, 0), CalculatorKey(1, 2)});
+     },
+     SnapshotError::BadValue, "keys pressed: key 16.1-57.2 listed twice"},
+    {"a key on P2, which reads no key", "RK7030",
+     [](ChipSnapshot& s) {
+         PressInFile(s, {{Pin(18, 0), Pin(57, 0)}});
+     },
+     SnapshotError::BadValue, "keys pressed: key 18.0-57.0 is not in RK7030's key matrix"},
+    {"the calculator's key on RK7050, whose scan registers are 50 and 51", "RK7050",
+     [](ChipSnapshot& s) { PressInFile(s, {CalculatorKey(0, 0)}); }, SnapshotError::BadValue,
+     "key 16.0-57.0 is not in RK7050's key matrix"},
+    {"a return line RK7050 does not wire", "RK7050",
+     [](ChipSnapshot& s) {
+         PressInFile(s, {{Pin(16, 5), Pin(50, 0)}});
+     },
+     SnapshotError::BadValue, "key 16.5-50.0 is not in RK7050's key matrix"},
+    {"513 keys pressed", "RK7030",
+     [](ChipSnapshot& s) {
+         std::vector<CPoint> keys = EveryKey(ChipModelFor(kFamily3, "RK7030"));
+         keys.push_back(keys.front());
+         PressInFile(s, keys);
+     },
+     SnapshotError::BadLength, "513 keys pressed"},
+    {"a release posted twice", "RK7030",
+     [](ChipSnapshot& s) {
+         s.keys.releases = {ReleaseOf(CalculatorKey(3, 3)), ReleaseOf(CalculatorKey(3, 3))};
+     },
+     SnapshotError::BadValue, "releases posted: key 16.3-57.3 listed twice"},
+    {"a release of a key RK7030 lacks", "RK7030",
+     [](ChipSnapshot& s) {
+         s.keys.releases = {{16, 0, 12, 0}};
+     },
+     SnapshotError::BadValue, "releases posted: key 16.0-12.0 is not in RK7030's key matrix"},
+    {"more held lines than the matrix has key lines", "RK7030",
+     [](ChipSnapshot& s) {
+         s.holdKeys.assign(17, {16, 0, 0});
+     },
+     SnapshotError::BadLength, "section REGS: 17 held keys, RK7030's key matrix has 16 key lines"},
+    {"a line held twice", "RK7030",
+     [](ChipSnapshot& s) {
+         s.holdKeys = {{16, 4, 0}, {17, 4, 1}, {16, 4, 0}};
+     },
+     SnapshotError::BadValue, "held key 16.4 twice"},
+    {"a held scan line", "RK7030",
+     [](ChipSnapshot& s) {
+         s.holdKeys = {{57, 0, 0}};
+     },
+     SnapshotError::BadValue, "held key 57.0 is no key line of RK7030"},
+};
+
+TEST(SnapshotLimits, KeysTwiceOrNotInTheModelsMatrixAreRefused) {
+    for (const KeyListCase& c : kBadKeyLists) {
+        SCOPED_TRACE(c.what);
+        LoadTargets chip(c.model);
+        chip.ExpectRefused(Rewritten(chip.good, c.change), c.error, c.message);
+    }
+}
+
+// The front ends press only the keypad's keys, so a file may press no more than those: a
+// crafted file with the whole matrix down would slow every pass of the chip.
+TEST(SnapshotLimits, TheKeypadBoundsThePressedKeys) {
+    LoadTargets chip("RK7030");
+    constexpr int kKeypadKeys = 31;
+    chip.target->SetKeyLimit(kKeypadKeys);
+    const std::vector<CPoint> every = EveryKey(ChipModelFor(kFamily3, "RK7030"));
+    const std::vector<CPoint> tooMany(every.begin(), every.begin() + kKeypadKeys + 1);
+    chip.ExpectRefused(Rewritten(chip.good, [&](ChipSnapshot& s) { PressInFile(s, tooMany); }),
+                       SnapshotError::BadLength,
+                       "section KEYS: 32 keys pressed, the keypad has 31 keys");
+    const std::vector<CPoint> all(every.begin(), every.begin() + kKeypadKeys);
+    const SnapshotProblem problem = LoadSnapshot(
+        *chip.target, Rewritten(chip.good, [&](ChipSnapshot& s) { PressInFile(s, all); }));
+    ASSERT_FALSE(problem) << problem.message;
+    EXPECT_EQ(chip.target->Cpu().keyStatus.Keys(), all);
+}
+
+// The matrix's limits are reachable: every key down at once, each release posted, every key
+// line held.
+TEST(SnapshotLimits, EveryKeyOfTheMatrixAtOnceLoads) {
+    LoadTargets chip("RK7030");
+    const ChipModel& model = ChipModelFor(kFamily3, "RK7030");
+    const std::vector<CPoint> keys = EveryKey(model);
+    const std::vector<std::uint8_t> file = Rewritten(chip.good, [&](ChipSnapshot& s) {
+        PressInFile(s, keys);
+        s.keys.releases.clear();
+        for (const CPoint& k : keys) {
+            s.keys.releases.push_back(ReleaseOf(k));
+        }
+        s.holdKeys.clear();
+        for (const KeyPins& a : model.keys.pinA) {
+            for (int line = 0; line < 8; ++line) {
+                s.holdKeys.push_back({a.reg, line, line & 1});
+            }
+        }
+    });
+    const SnapshotProblem problem = LoadSnapshot(*chip.target, file);
+    ASSERT_FALSE(problem) << problem.message;
+    EXPECT_EQ(chip.target->Cpu().keyStatus.Keys(), keys);
+    EXPECT_EQ(chip.target->Cpu().sfr.Holds().size(), 16u);
+    EXPECT_TRUE(chip.target->Cpu().keyStatus.ReleasePending());
+}
+
+// One cell at the most its width holds, which loads, and one past it, which is refused. The
+// widths are the chip's own: 8-bit registers and RAM, none for a cell the model lacks, the upper
+// part of a return address in a stack cell, the timers' longest periods.
+struct CellCase {
+    const char* what;
+    const char* model;
+    std::int64_t accepted;
+    std::int64_t refused;
+    void (*set)(ChipSnapshot& s, std::int64_t value);
+    std::int64_t (*loaded)(const CCpu& chip); // the cell in the chip the file went into
+    SnapshotError error;
+    const char* message;
+};
+
+// RK7030 with 16 RAM banks: its stack is banked cells 1920..2175 (banks 15 and 16).
+constexpr std::size_t kStackCell = 15 * CCpu::kBankedCells / CCpu::kBanks + 1;
+
+std::int32_t I32(std::int64_t v) {
+    return static_cast<std::int32_t>(v);
+}
+
+const CellCase kCells[] = {
+    {"a register", "RK7030", 255, 256, [](ChipSnapshot& s, std::int64_t v) { s.regs[10] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.regs[10]; }, SnapshotError::BadValue,
+     "section REGS: register 10 holds 256, its cells hold 0..255"},
+    {"a register below 0", "RK7030", 0, -1,
+     [](ChipSnapshot& s, std::int64_t v) { s.regs[10] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.regs[10]; }, SnapshotError::BadValue,
+     "register 10 holds -1"},
+    {"a register past RK7030's 59", "RK7030", 0, 1,
+     [](ChipSnapshot& s, std::int64_t v) { s.regs[59] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.regs[59]; }, SnapshotError::BadValue,
+     "register 59 holds 1, a cell RK7030 does not have"},
+    {"a register at -2^31", "RK7030", 0, INT32_MIN,
+     [](ChipSnapshot& s, std::int64_t v) { s.regs[0] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.regs[0]; }, SnapshotError::BadValue,
+     "register 0 holds -2147483648"},
+    {"a window register on RK7030, which has no window", "RK7030", 0, 1,
+     [](ChipSnapshot& s, std::int64_t v) { s.windowRegs[3] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.windowRegs[3]; }, SnapshotError::BadValue,
+     "window register 3 holds 1"},
+    {"a window register on RK7040", "RK7040", 255, 256,
+     [](ChipSnapshot& s, std::int64_t v) { s.windowRegs[3] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.windowRegs[3]; }, SnapshotError::BadValue,
+     "window register 3 holds 256"},
+    {"the last common RAM cell", "RK7030", 255, 256,
+     [](ChipSnapshot& s, std::int64_t v) { s.commonRam[72] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.commonRam[72]; }, SnapshotError::BadValue,
+     "section MEMS: common RAM cell 72 holds 256"},
+    {"a common RAM cell past RK7030's 73", "RK7030", 0, 1,
+     [](ChipSnapshot& s, std::int64_t v) { s.commonRam[73] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.commonRam[73]; }, SnapshotError::BadValue,
+     "common RAM cell 73 holds 1, a cell RK7030 does not have"},
+    {"a banked RAM cell", "RK7030", 255, 256,
+     [](ChipSnapshot& s, std::int64_t v) { s.bankedRam[5] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.bankedRam[5]; }, SnapshotError::BadValue,
+     "banked RAM cell 5 holds 256"},
+    {"a stack cell of RK7030", "RK7030", 0x100, 0x101,
+     [](ChipSnapshot& s, std::int64_t v) { s.bankedRam[kStackCell] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.bankedRam[kStackCell]; }, SnapshotError::BadValue,
+     "banked RAM cell 1921 holds 257, its cells hold 0..256"},
+    {"a stack cell of RK7040", "RK7040", 0x200, 0x201,
+     [](ChipSnapshot& s, std::int64_t v) { s.bankedRam[kStackCell] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.bankedRam[kStackCell]; }, SnapshotError::BadValue,
+     "banked RAM cell 1921 holds 513, its cells hold 0..512"},
+    {"an LCD cell", "RK7030", 255, 256, [](ChipSnapshot& s, std::int64_t v) { s.lcd[7] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.lcd.ReadCell(0, 7); }, SnapshotError::BadValue,
+     "section MEMS: LCD cell out of range"},
+    {"an LCD cell at -2^31", "RK7030", 0, INT32_MIN,
+     [](ChipSnapshot& s, std::int64_t v) { s.lcd[7] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.lcd.ReadCell(0, 7); }, SnapshotError::BadValue,
+     "LCD cell out of range"},
+    {"timer 0's counter: reload 0xFFFF, prescale 64", "RK7030", 4194304, 4194305,
+     [](ChipSnapshot& s, std::int64_t v) { s.timers[0].counter = static_cast<std::uint32_t>(v); },
+     [](const CCpu& c) -> std::int64_t { return c.timers[0].counter; }, SnapshotError::BadValue,
+     "section UNIT: timer 0 counter 4194305 above its longest period 4194304"},
+    {"timer 1's counter: reload 0xFF, prescale 256", "RK7030", 65536, 65537,
+     [](ChipSnapshot& s, std::int64_t v) { s.timers[1].counter = static_cast<std::uint32_t>(v); },
+     [](const CCpu& c) -> std::int64_t { return c.timers[1].counter; }, SnapshotError::BadValue,
+     "timer 1 counter 65537"},
+    {"timer 2's counter: reload 0xFF, prescale 8", "RK7030", 2048, 2049,
+     [](ChipSnapshot& s, std::int64_t v) { s.timers[2].counter = static_cast<std::uint32_t>(v); },
+     [](const CCpu& c) -> std::int64_t { return c.timers[2].counter; }, SnapshotError::BadValue,
+     "timer 2 counter 2049"},
+    {"the repeat start on a 16-bit program counter", "RK7030", 0xFFFF, 0x10000,
+     [](ChipSnapshot& s, std::int64_t v) { s.repeatStart = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.repeatStart; }, SnapshotError::BadValue,
+     "section EXEC: repeat start 65536 outside the program counter's 0..0xFFFF"},
+    {"the repeat start on a 17-bit program counter", "RK7040", 0x1FFFF, 0x20000,
+     [](ChipSnapshot& s, std::int64_t v) { s.repeatStart = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.repeatStart; }, SnapshotError::BadValue,
+     "0..0x1FFFF"},
+    {"the subtraction's second operand, 256 - 0", "RK7030", 256, 257,
+     [](ChipSnapshot& s, std::int64_t v) { s.alu[1] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.alu.operandB; }, SnapshotError::BadValue,
+     "section EXEC: arithmetic unit out of range"},
+    {"the arithmetic unit's result", "RK7030", 255, 256,
+     [](ChipSnapshot& s, std::int64_t v) { s.alu[3] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.alu.result; }, SnapshotError::BadValue,
+     "arithmetic unit"},
+    {"the arithmetic unit's carry", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) { s.alu[4] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.alu.carry; }, SnapshotError::BadValue,
+     "arithmetic unit"},
+    {"the data breakpoint flag", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) { s.dataBreakHit = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.dataBreakHit; }, SnapshotError::BadValue,
+     "data breakpoint flag"},
+    {"a port latch", "RK7030", 255, 256,
+     [](ChipSnapshot& s, std::int64_t v) { s.portLatch[2] = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.portLatch[2]; }, SnapshotError::BadValue,
+     "section REGS: port latch out of range"},
+    {"the key matrix's internal access", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) { s.internalAccess = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.internalAccess; }, SnapshotError::BadValue,
+     "internal access flag"},
+    {"a held key's level", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) {
+         s.holdKeys = {{16, 3, I32(v)}};
+     },
+     [](const CCpu& c) -> std::int64_t { return c.sfr.Holds().at(0).value; },
+     SnapshotError::BadValue, "held key level"},
+    {"the hold mode", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) { s.keys.holdMode = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.keyStatus.HoldMode(); }, SnapshotError::BadValue,
+     "section KEYS: hold mode out of range"},
+    {"the flash's power line", "RK7030", 1, 2,
+     [](ChipSnapshot& s, std::int64_t v) { s.flash.power = I32(v); },
+     [](const CCpu& c) -> std::int64_t { return c.flash.power; }, SnapshotError::BadValue,
+     "section FLSH: flash state out of range"},
+};
+
+TEST(SnapshotLimits, ACellAtItsWidthLoadsAndOnePastItIsRefused) {
+    for (const CellCase& c : kCells) {
+        SCOPED_TRACE(c.what);
+        LoadTargets chip(c.model);
+        chip.ExpectRefused(Rewritten(chip.good, [&](ChipSnapshot& s) { c.set(s, c.refused); }),
+                           c.error, c.message);
+
+        const SnapshotProblem problem = LoadSnapshot(
+            *chip.target, Rewritten(chip.good, [&](ChipSnapshot& s) { c.set(s, c.accepted); }));
+        ASSERT_FALSE(problem) << problem.message;
+        EXPECT_EQ(c.loaded(chip.target->Cpu()), c.accepted);
     }
 }
 

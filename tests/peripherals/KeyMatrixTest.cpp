@@ -529,19 +529,53 @@ TEST_F(KeyMatrixRK7030, OtherPinFollowsPinBWhichStaysUntouched) {
     }
 }
 
-TEST_F(KeyMatrixRK7030, KeyPressedTwiceIsListedTwiceAndOneReleaseRestoresThePins) {
+// A key is down or up: pressed twice it is listed once, and one release brings it up.
+TEST_F(KeyMatrixRK7030, KeyPressedTwiceIsListedOnceAndOneReleaseRestoresThePins) {
     ScanLine0(0xFF);
     keys.KeyDown(p0, 2, ko0, 0, 0);
     keys.KeyDown(p0, 2, ko0, 0, 0);
     Pass();
-    ASSERT_EQ(keys.Keys().size(), 2u);
+    ASSERT_EQ(keys.Keys(), (std::vector<CPoint>{{p0 * 256 + 2, ko0 * 256}}));
     ASSERT_EQ(Bit(sfr, p0, 2), 0);
     keys.KeyUp(p0, 2, ko0, 0);
-    keys.TakeRelease();
-    EXPECT_EQ(keys.Keys().size(), 1u);
+    keys.KeyUp(p0, 2, ko0, 0); // posted once
+    Pass();
+    EXPECT_TRUE(keys.Keys().empty());
+    EXPECT_FALSE(keys.ReleasePending());
     EXPECT_EQ(Bit(sfr, p0, 2), 1);
-    keys.ApplyKeys(); // the other entry is still pressed
+}
+
+// Pressed again before the worker took its release, a key stays down: the press withdraws the
+// release, as a second click within one pass does.
+TEST_F(KeyMatrixRK7030, PressAfterAPostedReleaseKeepsTheKeyDown) {
+    ScanLine0(0xFF);
+    keys.KeyDown(p0, 2, ko0, 0, 0);
+    Pass();
+    keys.KeyUp(p0, 2, ko0, 0);
+    keys.KeyDown(p0, 2, ko0, 0, 0);
+    EXPECT_FALSE(keys.ReleasePending());
+    Pass();
+    EXPECT_EQ(keys.Keys().size(), 1u);
     EXPECT_EQ(Bit(sfr, p0, 2), 0);
+}
+
+// Only keys of the model's matrix are pressed or released: a pin pair it lacks (P2 as pin A, a
+// port that reads no key as pin B, RK7050's scan registers on RK7030, lines past 7) changes
+// nothing.
+TEST_F(KeyMatrixRK7030, AKeyTheMatrixLacksIsIgnored) {
+    ScanLine0(0xFF);
+    const std::vector<int> before = Snapshot(sfr);
+    const std::uint8_t p2 = m.ports[2].data;
+    const int kNotKeys[][4] = {{p2, 0, ko0, 0},  {p0, 0, p2, 0},   {p0, 0, 50, 0},
+                               {p0, 8, ko0, 0},  {p0, 0, ko0, -1}, {m.acc, 0, ko0, 0},
+                               {p0, 256, ko0, 0}}; // not P1 line 0 either
+    for (const auto& k : kNotKeys) {
+        keys.KeyDown(k[0], k[1], k[2], k[3], 0);
+        keys.KeyUp(k[0], k[1], k[2], k[3]);
+    }
+    EXPECT_TRUE(keys.Idle());
+    Pass();
+    EXPECT_EQ(Snapshot(sfr), before);
 }
 
 TEST_F(KeyMatrixRK7030, ReleaseOfAKeyNotPressedDoesNothing) {

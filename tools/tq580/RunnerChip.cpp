@@ -1,5 +1,7 @@
 #include "RunnerChip.h"
 
+#include "keypad/Keypad.h"
+
 namespace tq580::tool {
 
 RunnerChip::RunnerChip(const RunOptions& options, std::vector<std::uint16_t> image)
@@ -7,6 +9,7 @@ RunnerChip::RunnerChip(const RunOptions& options, std::vector<std::uint16_t> ima
     engine_->ConfigureEngine(options.model, options.banks, options.lcdBanks,
                              CEmuEngine::kFrontPanelLcdColumns);
     engine_->SetFamilyCode(options.family);
+    engine_->SetKeyLimit(kMatrixKeyCount); // keys come from the keypad's captions
     engine_->InitEngine(0);
     engine_->LoadImage(image_);
     engine_->ResetChip(0);

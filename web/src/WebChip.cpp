@@ -32,6 +32,7 @@ std::size_t WebChip::LoadImage(std::span<const std::uint8_t> fileBytes, bool scr
     engine_->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
                              CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
     engine_->SetFamilyCode(kFamily3);
+    engine_->SetKeyLimit(kMatrixKeyCount);
     engine_->InitEngine(0);
     engine_->LoadImage(image_);
     // Judged as program memory holds it, with the configuration words cleared.

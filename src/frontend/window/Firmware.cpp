@@ -4,6 +4,7 @@
 #include "frontend/app/Folders.h"
 #include "frontend/debugger/DebuggerWindow.h"
 #include "frontend/window/CTQ580_EmuDlg.h"
+#include "keypad/Keypad.h"
 #include "ui/MessageBox.h"
 
 #include <QThread>
@@ -23,6 +24,7 @@ bool CTQ580_EmuDlg::StartFirmware() {
     m_nImageWords = static_cast<int>(m_pImage.size());
     m_pEngine->ConfigureEngine(CEmuEngine::kFrontPanelModel, CEmuEngine::kFrontPanelBanks,
                                CEmuEngine::kFrontPanelLcdBanks, CEmuEngine::kFrontPanelLcdColumns);
+    m_pEngine->SetKeyLimit(kMatrixKeyCount);
     m_bImagePending = true;
     if (PrepareEngine() != 0) {
         m_pEngine->StartEngine();
